@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -104,6 +105,63 @@ private Q_SLOTS:
         QCOMPARE(kestrin.process().exitStatus(), QProcess::NormalExit);
         QVERIFY2(kestrin.process().exitCode() == 0, kestrin.process().readAll().constData());
         QVERIFY(portIsFree(port));
+    }
+
+    // Set up end to end in the terminal, against the reference server: a folder by path (a wrong one
+    // said in the server's words), folder access declined, a Claude key read from the next line, the
+    // phone skipped, and the finish stored so that the next start shows no setup.
+    void theWelcomeCanBeDoneInTheTerminal() {
+        const int port = freeLoopbackPort();
+        QTemporaryDir projects;
+        QVERIFY(QDir(projects.path()).mkpath(u"kestrin"_s));
+        Kestrin kestrin(port, {}, {}, {u"--headless"_s}, true);
+        const auto type = [&](const QByteArray& line) {
+            kestrin.process().write(line + '\n');
+            QVERIFY(kestrin.process().waitForBytesWritten(5000));
+        };
+        const auto sees = [&](const QString& text) {
+            return !kestrin.waitFor(QRegularExpression(u"(%1)"_s.arg(QRegularExpression::escape(text))))
+                        .isEmpty();
+        };
+        QVERIFY2(kestrin.serverPid() > 0, qPrintable(kestrin.output()));
+        QVERIFY2(sees(u"Setup · Step 1 of 3 · Where should the AI work?"_s), qPrintable(kestrin.output()));
+        QVERIFY(sees(u"Kestrin is only answering this computer"_s)); // the server answers by now
+
+        type("folder /nowhere/at/all");
+        QVERIFY2(sees(u"There is no folder at /nowhere/at/all."_s), qPrintable(kestrin.output()));
+        type("folder " + QFile::encodeName(projects.path()));
+        QVERIFY2(sees(u"Project folder: "_s + QFileInfo(projects.path()).canonicalFilePath()),
+                 qPrintable(kestrin.output()));
+        type("decline");
+        QVERIFY2(sees(u"Step 2 of 3 · Sign into your AI"_s), qPrintable(kestrin.output()));
+        type("claude");
+        QVERIFY(sees(u"Anthropic API key (not shown), then Enter: "_s));
+        type("sk-ant-e2e-0123456789abcdef");
+        QVERIFY2(sees(u"Step 3 of 3 · Connect your phone"_s), qPrintable(kestrin.output()));
+        QVERIFY(kestrin.output().contains(u"  AI         CLAUDE"_s));
+        type("skip");
+        QVERIFY2(sees(u"Still to do: pair your phone. (back to go back)"_s), qPrintable(kestrin.output()));
+        type("finish");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            contentOf(kestrin.home() + u"/.config/Kestrin/Kestrin.conf"_s).contains("welcomeCompleted=true"),
+            10000);
+        ::kill(static_cast<pid_t>(kestrin.process().processId()), SIGTERM);
+        QVERIFY(kestrin.process().waitForFinished(13000));
+        QCOMPARE(kestrin.process().exitCode(), 0);
+
+        // A finished setup is not shown again.
+        const QByteArray settings = contentOf(kestrin.home() + u"/.config/Kestrin/Kestrin.conf"_s);
+        Kestrin again(freeLoopbackPort(), [&](const QString& home) {
+            QVERIFY(QDir(home).mkpath(u".config/Kestrin"_s));
+            QFile file(home + u"/.config/Kestrin/Kestrin.conf"_s);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(settings);
+        });
+        QVERIFY2(again.serverPid() > 0, qPrintable(again.output()));
+        QVERIFY(!again.output().contains(u"Setup · "_s));
+        ::kill(static_cast<pid_t>(again.process().processId()), SIGTERM);
+        QVERIFY(again.process().waitForFinished(13000));
+        QCOMPARE(again.process().exitCode(), 0);
     }
 
     // A DISPLAY left over from elsewhere (nobody serves it) leads to the terminal, not to Qt giving up.
