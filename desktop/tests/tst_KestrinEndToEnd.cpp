@@ -139,6 +139,11 @@ private Q_SLOTS:
         type("sk-ant-e2e-0123456789abcdef");
         QVERIFY2(sees(u"Step 3 of 3 · Connect your phone"_s), qPrintable(kestrin.output()));
         QVERIFY(kestrin.output().contains(u"  AI         CLAUDE"_s));
+        // The server keeps both: the folder as it resolved it, the key as it was typed.
+        const QByteArray state = contentOf(kestrin.home() + u"/.local/share/corvane/state.json"_s);
+        QVERIFY2(state.contains(QFile::encodeName(QFileInfo(projects.path()).canonicalFilePath())),
+                 state.constData());
+        QVERIFY(state.contains("sk-ant-e2e-0123456789abcdef"));
         type("skip");
         QVERIFY2(sees(u"Still to do: pair your phone. (back to go back)"_s), qPrintable(kestrin.output()));
         type("finish");
