@@ -150,38 +150,32 @@ private Q_SLOTS:
         QTemporaryDir projects;
         QVERIFY(QDir(projects.path()).mkpath(u"kestrin"_s));
         Kestrin kestrin(port, {}, {}, {u"--headless"_s}, true);
-        const auto type = [&](const QByteArray& line) {
-            kestrin.process().write(line + '\n');
-            QVERIFY(kestrin.process().waitForBytesWritten(5000));
-        };
-        const auto sees = [&](const QString& text) {
-            return !kestrin.waitFor(QRegularExpression(u"(%1)"_s.arg(QRegularExpression::escape(text))))
-                        .isEmpty();
-        };
         QVERIFY2(kestrin.serverPid() > 0, qPrintable(kestrin.output()));
-        QVERIFY2(sees(u"Setup · Step 1 of 3 · Where should the AI work?"_s), qPrintable(kestrin.output()));
-        QVERIFY(sees(u"Kestrin is only answering this computer"_s)); // the server answers by now
-
-        type("folder /nowhere/at/all");
-        QVERIFY2(sees(u"There is no folder at /nowhere/at/all."_s), qPrintable(kestrin.output()));
-        type("folder " + QFile::encodeName(projects.path()));
-        QVERIFY2(sees(u"Project folder: "_s + QFileInfo(projects.path()).canonicalFilePath()),
+        QVERIFY2(kestrin.sees(u"Setup · Step 1 of 3 · Where should the AI work?"_s),
                  qPrintable(kestrin.output()));
-        type("decline");
-        QVERIFY2(sees(u"Step 2 of 3 · Sign into your AI"_s), qPrintable(kestrin.output()));
-        type("claude");
-        QVERIFY(sees(u"Anthropic API key (not shown), then Enter: "_s));
-        type("sk-ant-e2e-0123456789abcdef");
-        QVERIFY2(sees(u"Step 3 of 3 · Connect your phone"_s), qPrintable(kestrin.output()));
+        QVERIFY(kestrin.sees(u"Kestrin is only answering this computer"_s)); // the server answers by now
+
+        QVERIFY(kestrin.type("folder /nowhere/at/all"));
+        QVERIFY2(kestrin.sees(u"There is no folder at /nowhere/at/all."_s), qPrintable(kestrin.output()));
+        QVERIFY(kestrin.type("folder " + QFile::encodeName(projects.path())));
+        QVERIFY2(kestrin.sees(u"Project folder: "_s + QFileInfo(projects.path()).canonicalFilePath()),
+                 qPrintable(kestrin.output()));
+        QVERIFY(kestrin.type("decline"));
+        QVERIFY2(kestrin.sees(u"Step 2 of 3 · Sign into your AI"_s), qPrintable(kestrin.output()));
+        QVERIFY(kestrin.type("claude"));
+        QVERIFY(kestrin.sees(u"Anthropic API key (not shown), then Enter: "_s));
+        QVERIFY(kestrin.type("sk-ant-e2e-0123456789abcdef"));
+        QVERIFY2(kestrin.sees(u"Step 3 of 3 · Connect your phone"_s), qPrintable(kestrin.output()));
         QVERIFY(kestrin.output().contains(u"  AI         CLAUDE"_s));
         // The server keeps both: the folder as it resolved it, the key as it was typed.
         const QByteArray state = contentOf(kestrin.home() + u"/.local/share/corvane/state.json"_s);
         QVERIFY2(state.contains(QFile::encodeName(QFileInfo(projects.path()).canonicalFilePath())),
                  state.constData());
         QVERIFY(state.contains("sk-ant-e2e-0123456789abcdef"));
-        type("skip");
-        QVERIFY2(sees(u"Still to do: pair your phone. (back to go back)"_s), qPrintable(kestrin.output()));
-        type("finish");
+        QVERIFY(kestrin.type("skip"));
+        QVERIFY2(kestrin.sees(u"Still to do: pair your phone. (back to go back)"_s),
+                 qPrintable(kestrin.output()));
+        QVERIFY(kestrin.type("finish"));
         QTRY_VERIFY_WITH_TIMEOUT(
             contentOf(kestrin.home() + u"/.config/Kestrin/Kestrin.conf"_s).contains("welcomeCompleted=true"),
             10000);
@@ -209,20 +203,13 @@ private Q_SLOTS:
     void theAgentsModesChangeFromTheTerminal() {
         Kestrin kestrin(freeLoopbackPort(), {}, {{u"CORVANE_SUPPRESS_WELCOME"_s, u"1"_s}}, {u"--headless"_s},
                         true);
-        const auto type = [&](const QByteArray& line) {
-            kestrin.process().write(line + '\n');
-            QVERIFY(kestrin.process().waitForBytesWritten(5000));
-        };
-        const auto sees = [&](const QString& text) {
-            return !kestrin.waitFor(QRegularExpression(u"(%1)"_s.arg(QRegularExpression::escape(text))))
-                        .isEmpty();
-        };
         QVERIFY2(kestrin.serverPid() > 0, qPrintable(kestrin.output()));
-        QVERIFY(sees(u"Kestrin is only answering this computer"_s)); // the server answers by now
-        type("agents");
-        QVERIFY2(sees(u"  Codex:  Ask first. Looks at files freely"_s), qPrintable(kestrin.output()));
-        type("agent codex danger_full");
-        QVERIFY2(sees(u"  Codex:  Danger — no sandbox. No approvals"_s), qPrintable(kestrin.output()));
+        QVERIFY(kestrin.sees(u"Kestrin is only answering this computer"_s)); // the server answers by now
+        QVERIFY(kestrin.type("agents"));
+        QVERIFY2(kestrin.sees(u"  Codex:  Ask first. Looks at files freely"_s), qPrintable(kestrin.output()));
+        QVERIFY(kestrin.type("agent codex danger_full"));
+        QVERIFY2(kestrin.sees(u"  Codex:  Danger — no sandbox. No approvals"_s),
+                 qPrintable(kestrin.output()));
         const QString statePath = kestrin.home() + u"/.local/share/corvane/state.json"_s;
         QCOMPARE(QJsonDocument::fromJson(contentOf(statePath))[u"approval"_s][u"codex"_s].toString(),
                  u"danger_full"_s);
@@ -230,8 +217,8 @@ private Q_SLOTS:
         // The state file made a folder: the server cannot save, and says so.
         QVERIFY(QFile::remove(statePath));
         QVERIFY(QDir().mkpath(statePath));
-        type("agent claude read_only");
-        QVERIFY2(sees(u"That change didn't take. The settings shown are the ones in effect."_s),
+        QVERIFY(kestrin.type("agent claude read_only"));
+        QVERIFY2(kestrin.sees(u"That change didn't take. The settings shown are the ones in effect."_s),
                  qPrintable(kestrin.output()));
         const QString shown = kestrin.output().section(u"Agents ·"_s, -1);
         QVERIFY2(shown.contains(u"  Claude: Ask first."_s), qPrintable(shown));
@@ -277,29 +264,19 @@ private Q_SLOTS:
         Kestrin kestrin(
             port, [&](const QString& home) { plugInFakeGlasses(home, mode); },
             {{u"CORVANE_SUPPRESS_WELCOME"_s, u"1"_s}}, {u"--headless"_s}, true, binary);
-        const auto type = [&](const QByteArray& line) {
-            kestrin.process().write(line + '\n');
-            QVERIFY(kestrin.process().waitForBytesWritten(5000));
-        };
         const qint32 firstServer = kestrin.serverPid();
         QVERIFY2(firstServer > 0, qPrintable(kestrin.output()));
-        type("h"); // the glasses reach the server over the home network
+        QVERIFY(kestrin.type("h")); // the glasses reach the server over the home network
         QVERIFY2(kestrin.serverPid(firstServer) > 0, qPrintable(kestrin.output()));
         // Started is not yet answering: the phone's dialling line shows once the new server has said
         // where it can be reached.
-        QVERIFY2(!kestrin.waitFor(QRegularExpression(u"(Type this into Kestrin on your phone)"_s)).isEmpty(),
-                 qPrintable(kestrin.output()));
-        type("glasses");
-        QVERIFY2(
-            !kestrin.waitFor(QRegularExpression(u"(Glasses · PLUG IN · Set up your glasses)"_s)).isEmpty(),
-            qPrintable(kestrin.output()));
-        type("glasses setup");
+        QVERIFY2(kestrin.sees(u"Type this into Kestrin on your phone"_s), qPrintable(kestrin.output()));
+        QVERIFY(kestrin.type("glasses"));
+        QVERIFY2(kestrin.sees(u"Glasses · PLUG IN · Set up your glasses"_s), qPrintable(kestrin.output()));
+        QVERIFY(kestrin.type("glasses setup"));
         qsizetype from = 0;
         for (const QString& words : seen) {
-            QVERIFY2(
-                !kestrin.waitFor(QRegularExpression(u"(%1)"_s.arg(QRegularExpression::escape(words))), 30000)
-                     .isEmpty(),
-                qPrintable(kestrin.output()));
+            QVERIFY2(kestrin.sees(words, 30000), qPrintable(kestrin.output()));
             const qsizetype at = kestrin.output().indexOf(words, from);
             QVERIFY2(at >= from, qPrintable(words));
             from = at;
