@@ -258,19 +258,15 @@ private Q_SLOTS:
             running = std::make_unique<StandInPackageKit>(packageKitSide());
             QVERIFY(running->served);
         }
-        // A bus of its own, told where PackageKit's service file is (dbus-daemon reads XDG_DATA_HOME).
-        QTemporaryDir data;
+        // A bus of its own whose one service is PackageKit.
+        QTemporaryDir services;
         std::unique_ptr<PrivateBus> activating;
         if (packageKit == u"activatable"_s) {
-            QVERIFY(QDir(data.path()).mkpath(u"dbus-1/services"_s));
-            QFile service(data.filePath(u"dbus-1/services/org.freedesktop.PackageKit.service"_s));
+            QFile service(services.filePath(u"org.freedesktop.PackageKit.service"_s));
             QVERIFY(service.open(QIODevice::WriteOnly));
             service.write("[D-BUS Service]\nName=org.freedesktop.PackageKit\nExec=/bin/false\n");
             service.close();
-            const QByteArray before = qgetenv("XDG_DATA_HOME");
-            qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-            activating = std::make_unique<PrivateBus>();
-            before.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", before);
+            activating = std::make_unique<PrivateBus>(QStringList{services.path()});
             QVERIFY(!activating->address().isEmpty());
         }
         StandInSoftwareCentre centre;

@@ -6,6 +6,7 @@
 #include <corvane/controls/KeyboardUse.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,14 @@
 #include <QWidget>
 
 #include <algorithm>
+
+// Where the gallery's pictures go: the build folder's gallery/, or the folder a run with other faces or
+// another scale names in KESTRIN_GALLERY.
+inline QString galleryFolder() {
+    const QString folder = qEnvironmentVariable("KESTRIN_GALLERY", QStringLiteral(GALLERY_DIR));
+    QDir().mkpath(folder);
+    return folder;
+}
 
 // Lays out a change just made. Nested layouts pass a change up one level per posted request, so each
 // is delivered until none is left; nothing else runs meanwhile.
@@ -97,9 +106,7 @@ inline QList<QWidget*> tabWalk(QWidget& window, const QString& name) {
                          __FILE__, __LINE__);
             break;
         }
-        QDir().mkpath(QStringLiteral(GALLERY_DIR));
-        window.grab().save(
-            QStringLiteral("%1/%2-focus-%3.png").arg(QStringLiteral(GALLERY_DIR), name).arg(step));
+        window.grab().save(QStringLiteral("%1/%2-focus-%3.png").arg(galleryFolder(), name).arg(step));
     }
     return reached;
 }
@@ -115,15 +122,77 @@ inline QStringList namesOf(const QList<QWidget*>& controls) {
     return names;
 }
 
-// Writes `<GALLERY_DIR>/<name>@1x.png` and `@2x.png`, to be looked at. Every label on a screen shows
-// its words as they are: words from outside (a phone's name, a server's answer) are never read as
-// markup.
+// Whether `widget` lies in a scrolled area, where being larger than what shows is its purpose.
+inline bool scrolled(const QWidget& widget) {
+    for (const QWidget* above = widget.parentWidget(); above; above = above->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(above))
+            return true;
+    return false;
+}
+
+// What on `screen` has less room than its words need, one line each: a control narrower or lower
+// than its own least size (a text's advance, a key's label, a line that may shrink only so far),
+// wrapped words given fewer lines' height than they wrap to, or a control that reaches out of the
+// widget that holds it, where it is cut off. Empty when every word shows whole.
+inline QStringList cutWords(QWidget& screen) {
+    layOutPending();
+    if (screen.layout())
+        screen.layout()->activate();
+    QStringList cut;
+    const auto describe = [](const QWidget& widget) {
+        QString words = widget.accessibleName();
+        if (const auto* label = qobject_cast<const QLabel*>(&widget))
+            words = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+            words = button->text();
+        return QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(widget.metaObject()->className()), words);
+    };
+    for (QWidget* widget : screen.findChildren<QWidget*>()) {
+        // The look's own controls and labels: a container is judged by what it holds, and Qt's inner
+        // parts of an editor by Qt.
+        const bool words = qobject_cast<QLabel*>(widget) ||
+                           QByteArrayView(widget->metaObject()->className()).startsWith("corvane::");
+        if (!words || widget->layout() || !widget->isVisibleTo(&screen) || widget->isWindow() ||
+            scrolled(*widget))
+            continue;
+        const QSize size = widget->size();
+        QSize least = widget->minimumSizeHint();
+        if (!least.isValid())
+            least = widget->sizeHint();
+        if (widget->hasHeightForWidth()) {
+            if (const int height = widget->heightForWidth(size.width()); height > size.height())
+                cut.append(QStringLiteral("%1: %2 high, needs %3 at %4 wide")
+                               .arg(describe(*widget))
+                               .arg(size.height())
+                               .arg(height)
+                               .arg(size.width()));
+            least.setHeight(0);
+        }
+        if (least.isValid() && (least.width() > size.width() || least.height() > size.height()))
+            cut.append(QStringLiteral("%1: %2 x %3, needs %4 x %5")
+                           .arg(describe(*widget))
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(least.width())
+                           .arg(least.height()));
+        if (const QWidget* holder = widget->parentWidget();
+            holder && !holder->rect().contains(widget->geometry()))
+            cut.append(QStringLiteral("%1: reaches out of its %2")
+                           .arg(describe(*widget), QString::fromUtf8(holder->metaObject()->className())));
+    }
+    return cut;
+}
+
+// Writes `<gallery>/<name>@1x.png` and `@2x.png`, to be looked at, once every word on the screen shows
+// whole (in whatever faces and at whatever scale the suite runs). Every label on a screen shows its
+// words as they are: words from outside (a phone's name, a server's answer) are never read as markup.
 inline void saveToGallery(QWidget& widget, const QString& name) {
     for (const QLabel* label : widget.findChildren<QLabel*>())
         QVERIFY2(label->textFormat() == Qt::PlainText,
                  qPrintable(name + QStringLiteral(": ") + label->text()));
-    QDir().mkpath(QStringLiteral(GALLERY_DIR));
+    const QString folder = galleryFolder();
     for (const qreal ratio : {1.0, 2.0})
-        QVERIFY(rendered(widget, ratio)
-                    .save(QStringLiteral("%1/%2@%3x.png").arg(QStringLiteral(GALLERY_DIR), name).arg(ratio)));
+        QVERIFY(rendered(widget, ratio).save(QStringLiteral("%1/%2@%3x.png").arg(folder, name).arg(ratio)));
+    const QStringList cut = cutWords(widget);
+    QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(", cut: ") + cut.join(QStringLiteral("; "))));
 }

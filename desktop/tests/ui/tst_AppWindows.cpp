@@ -1,6 +1,8 @@
 // The application's named windows: each made once and brought forward, sized by its content, and,
 // until its screen exists, saying plainly what it is for.
 
+#include "support/Gallery.h"
+
 #include <corvane/controls/FieldUnitAccessibility.h>
 #include <corvane/controls/FieldUnitFonts.h>
 #include <corvane/controls/Key.h>
@@ -18,6 +20,16 @@
 
 using namespace corvane;
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Centred as a person sees it: the middles of `rect` and of a bar `width` wide within a pixel, whatever
+// the parity of the words' width.
+bool centredIn(const QRect& rect, int width) {
+    return std::abs(QRectF(rect).center().x() - width / 2.0) <= 1.0;
+}
+
+} // namespace
 
 class TestAppWindows : public QObject {
     Q_OBJECT
@@ -53,7 +65,10 @@ private Q_SLOTS:
         const auto* close = bar.findChild<Key*>();
         QCOMPARE(close->text(), u"Close"_s);
         const QRect label = caption->geometry();
-        QCOMPARE(label.center().x(), bar.width() / 2);
+        QVERIFY2(centredIn(label, bar.width()),
+                 qPrintable(u"caption %1 wide at %2 in a bar %3 wide"_s.arg(label.width())
+                                .arg(label.left())
+                                .arg(bar.width())));
         QVERIFY(label.left() >= WindowTopBar::padding + side);
         QVERIFY(label.right() < bar.width() - WindowTopBar::padding - side);
         QVERIFY(!label.intersects(close->geometry()));
@@ -83,7 +98,7 @@ private Q_SLOTS:
                      qPrintable(u"caption at %1, key ends at %2, bar %3"_s.arg(caption->geometry().left())
                                     .arg(keyPlace().x() + close->width())
                                     .arg(bar.width())));
-        QCOMPARE(caption->geometry().center().x(), bar.width() / 2);
+        QVERIFY(centredIn(caption->geometry(), bar.width()));
     }
 
     void eachWindowIsMadeOnceWithItsTitle_data() {
@@ -118,8 +133,7 @@ private Q_SLOTS:
         // Sized by its content: it cannot be made larger or smaller.
         QCOMPARE(made->minimumSize(), made->maximumSize());
         QVERIFY(made->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QDir().mkpath(QStringLiteral(GALLERY_DIR));
-        QVERIFY(made->grab().save(u"%1/window-%2.png"_s.arg(QStringLiteral(GALLERY_DIR), identifier)));
+        QVERIFY(made->grab().save(u"%1/window-%2.png"_s.arg(galleryFolder(), identifier)));
         // Escape does what the close key does.
         made->activateWindow();
         QTest::keyClick(made, Qt::Key_Escape);

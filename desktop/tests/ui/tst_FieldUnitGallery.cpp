@@ -647,8 +647,7 @@ private Q_SLOTS:
             x += size + 8;
         }
         painter.end();
-        QDir().mkpath(QStringLiteral(GALLERY_DIR));
-        QVERIFY(sheet.save(QStringLiteral(GALLERY_DIR "/icon.png")));
+        QVERIFY(sheet.save(galleryFolder() + u"/icon.png"_s));
     }
 
     // Every control of this file on the ground it is made for.

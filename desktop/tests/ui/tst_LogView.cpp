@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace corvane;
 using namespace Qt::Literals::StringLiterals;

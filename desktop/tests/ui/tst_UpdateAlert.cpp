@@ -106,7 +106,9 @@ private Q_SLOTS:
         QCOMPARE(gauge->value(), alert.progress());
         QCOMPARE(labels.contains(offeredItem.releaseNotes),
                  std::holds_alternative<UpdateAlert::Offered>(alert.value));
-        QCOMPARE(a.window.size(), QSize(560, 460 - 376 + 360));
+        // As high as ever, and as wide as its keys need, 560 at the least.
+        QCOMPARE(a.window.height(), 460 - 376 + 360);
+        QVERIFY(a.window.width() >= 560);
         saveToGallery(a.window, u"update-"_s + picture);
 
         QTest::keyClick(a.view, Qt::Key_Return);

@@ -44,25 +44,6 @@ Q_DECLARE_METATYPE(DeveloperToolsInstaller)
 
 namespace {
 
-// The wrapped texts given less height than they need: on a fixed-size window, a screen with too much
-// on it squeezes them instead of growing.
-QStringList squeezedTexts(QWidget& screen) {
-    layOutPending();
-    QStringList squeezed;
-    for (const QLabel* label : screen.findChildren<QLabel*>())
-        if (label->isVisibleTo(&screen) && label->wordWrap() &&
-            label->height() < label->heightForWidth(label->width()))
-            squeezed.append(label->text());
-    return squeezed;
-}
-
-// Writes the screen to the gallery, once every text on it has the room it needs.
-void look(QWidget& screen, const QString& name) {
-    const QStringList squeezed = squeezedTexts(screen);
-    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(u" | "_s)));
-    saveToGallery(screen, name);
-}
-
 // Whether a thin rule on the glass parts the words `above` from the words `below`.
 bool ruleBetween(QWidget& screen, const QString& above, const QString& below) {
     const auto topOf = [&screen](const QWidget* widget) { return widget->mapTo(&screen, QPoint()).y(); };
@@ -115,11 +96,11 @@ private Q_SLOTS:
         Screen s;
         s.show();
         QCOMPARE(s.content->stepCell().accessibleName(), u"Step 1 of 4"_s);
-        look(*s.content, u"welcome-tools"_s);
+        saveToGallery(*s.content, u"welcome-tools"_s);
         QVERIFY(shownKey(*s.content, u"install git"_s));
         QTest::keyClick(s.content.get(), Qt::Key_Return);
         QCOMPARE(s.w.model->toolsStage(), DeveloperToolsStage::installing);
-        look(*s.content, u"welcome-tools-installing"_s);
+        saveToGallery(*s.content, u"welcome-tools-installing"_s);
         settle();
         QCOMPARE(s.w.tools->installs, 1);
         QCOMPARE(s.w.model->step(), WelcomeStep::folder);
@@ -146,7 +127,7 @@ private Q_SLOTS:
                  qPrintable(shownLabels(*s.content)));
         QCOMPARE(shownKey(*s.content, u"install git"_s) != nullptr, installs);
         if (!installs)
-            look(*s.content, u"welcome-tools-no-installer"_s);
+            saveToGallery(*s.content, u"welcome-tools-no-installer"_s);
 
         // With the server silent the welcome stays on this step while the installer is followed.
         s.w.server->down = true;
@@ -221,7 +202,7 @@ private Q_SLOTS:
         s.show();
         QCOMPARE(s.content->stepCell().accessibleName(), u"Step 1 of 3"_s); // tools there from the start
         QVERIFY(shownLabels(*s.content).contains(u"Where should the AI work?"_s));
-        look(*s.content, u"welcome-folder"_s);
+        saveToGallery(*s.content, u"welcome-folder"_s);
 
         s.w.chosenFolder = u"/home/me/src"_s;
         QTest::mouseClick(shownKey(*s.content, u"Choose a Folder…"_s), Qt::LeftButton);
@@ -248,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(lamps.size(), 3);
         for (const QString& said : std::as_const(lamps))
             QVERIFY2(said.endsWith(u": allowed"_s) || said.endsWith(u": denied"_s), qPrintable(said));
-        look(*s.content, u"welcome-folder-answered"_s);
+        saveToGallery(*s.content, u"welcome-folder-answered"_s);
     }
 
     // A path too long for its field is shortened in the middle and cannot be selected, since a copy
@@ -302,7 +283,7 @@ private Q_SLOTS:
         s.w.defaults->values.insert(FolderAccess::declinedKey.toString(), true);
         s.show();
         QCOMPARE(s.w.model->step(), WelcomeStep::agent);
-        look(*s.content, u"welcome-agent"_s);
+        saveToGallery(*s.content, u"welcome-agent"_s);
         QStringList alerts; // what a screen reader is told at once, by name
         FieldUnitAccessibility::setAnnouncementListener([&alerts](QWidget& said) {
             alerts.append(QAccessible::queryAccessibleInterface(&said)->text(QAccessible::Name));
@@ -328,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(!save->isEnabled());
         field->setText(u" sk-key "_s);
         QVERIFY(save->isEnabled());
-        look(*s.content, u"welcome-agent-keys"_s);
+        saveToGallery(*s.content, u"welcome-agent-keys"_s);
         s.w.server->replies[u"POST /api/setup/agents/codex/key"_s] = {400,
                                                                       R"({"error":"That key was refused."})"};
         QTest::mouseClick(save, Qt::LeftButton);
@@ -344,7 +325,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(shownLabels(*s.content).contains(u"ABCD-EFGH"_s));
         QVERIFY(ruleBetween(*s.content, u"ABCD-EFGH"_s, u"https://auth.example/device"_s));
-        look(*s.content, u"welcome-agent-challenge"_s);
+        saveToGallery(*s.content, u"welcome-agent-challenge"_s);
         QTest::mouseClick(shownKey(*s.content, u"Copy"_s), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), u"ABCD-EFGH"_s);
     }
@@ -364,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(!s.w.model->setupInfo());
         const auto* spinner = s.content->findChild<Spinner*>();
         QVERIFY(spinner && spinner->isVisible());
-        look(*s.content, u"welcome-phone-waiting"_s);
+        saveToGallery(*s.content, u"welcome-phone-waiting"_s);
     }
 
     void thePhoneStepShowsTheWayIn() {
@@ -380,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(shownLabels(*s.content).contains(u"111111"_s));
         QVERIFY(!s.content->findChild<Spinner*>()->isVisible());
         QVERIFY(ruleBetween(*s.content, u"or 192.168.1.5:9111"_s, u"111111"_s));
-        look(*s.content, u"welcome-phone"_s);
+        saveToGallery(*s.content, u"welcome-phone"_s);
         QTest::mouseClick(shownKey(*s.content, u"Copy"_s), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), u"studio.local:9111"_s);
 
@@ -389,7 +370,7 @@ private Q_SLOTS:
             R"({"port":9111,"hostname":"studio.local","addresses":["192.168.1.5"],"lanEnabled":false,"projectsConfigured":true})";
         s.w.tick();
         QVERIFY(shownLabels(*s.content).contains(u"Kestrin is only answering this computer"_s));
-        look(*s.content, u"welcome-phone-not-answering"_s);
+        saveToGallery(*s.content, u"welcome-phone-not-answering"_s);
         QTest::mouseClick(shownKey(*s.content, u"Let my phone reach this computer"_s), Qt::LeftButton);
         QCOMPARE(s.server.model->networkPreference(), NetworkPreference::homeNetwork);
 
@@ -431,7 +412,7 @@ private Q_SLOTS:
         QVERIFY(!shownKey(*s.content, u"Skip for now"_s));
         QCOMPARE(s.content->stepCell().accessibleName(), u"FINISH"_s);
         QVERIFY(shownLabels(*s.content).contains(u"Still to do: pair your phone."_s));
-        look(*s.content, u"welcome-done-not-ready"_s);
+        saveToGallery(*s.content, u"welcome-done-not-ready"_s);
 
         // Everything done but the tools, which install: almost ready.
         s.w.server->replies[u"GET /api/pair/devices"_s].second = R"({"devices":[{"id":"p","name":"Pixel"}]})";
@@ -441,7 +422,7 @@ private Q_SLOTS:
         QVERIFY(shownLabels(*s.content).contains(u"ALMOST READY"_s));
         QVERIFY(shownLabels(*s.content).contains(WelcomeFinishWords::whileInstalling.toString()));
         QVERIFY(!headlineGlows(*s.content, u"ALMOST READY"_s));
-        look(*s.content, u"welcome-done-almost-ready"_s);
+        saveToGallery(*s.content, u"welcome-done-almost-ready"_s);
         s.w.tools->status = DeveloperToolsStatus::ready;
 
         s.w.server->replies[u"GET /api/pair/devices"_s].second = R"({"devices":[{"id":"p","name":"Pixel"}]})";
@@ -449,7 +430,7 @@ private Q_SLOTS:
         QCOMPARE(s.content->stepCell().accessibleName(), u"DONE"_s);
         QVERIFY(
             headlineGlows(*s.content, WelcomeFinishWords::headline(WelcomeFinishState::ready).toString()));
-        look(*s.content, u"welcome-done"_s);
+        saveToGallery(*s.content, u"welcome-done"_s);
         QSignalSpy finished(s.content.get(), &welcome::WelcomeContent::finished);
         QTest::keyClick(s.content.get(), Qt::Key_Return);
         QCOMPARE(finished.count(), 1);
@@ -470,7 +451,7 @@ private Q_SLOTS:
         QVERIFY(shown.contains(WelcomeWords::livesWithoutTray.toString()));
         QVERIFY(shown.contains(WelcomeWords::glassesLaterWithoutTray.toString()));
         QVERIFY(!shown.contains(WelcomeWords::livesInTray.toString()));
-        look(*s.content, u"welcome-done-without-tray"_s);
+        saveToGallery(*s.content, u"welcome-done-without-tray"_s);
     }
 
     // Given the switch's model, the last step offers it once the setup is at least almost ready, and
@@ -493,7 +474,7 @@ private Q_SLOTS:
         QVERIFY(panel->isVisibleTo(s.content.get()));
         QTRY_COMPARE(previewsServer.requests, QStringList{u"load"_s}); // read as it came on screen
         QTRY_VERIFY(shownKey(*s.content, LivePreviewsWords::compactLabel.toString())->isEnabled());
-        look(*s.content, u"welcome-done-with-previews"_s);
+        saveToGallery(*s.content, u"welcome-done-with-previews"_s);
     }
 };
 

@@ -1,9 +1,10 @@
 #include "FieldUnitText.h"
 
+#include <corvane/look/FieldUnitFont.h>
+
 #include <corvane/controls/FU.h>
 
 #include <QColor>
-#include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPalette>
@@ -14,7 +15,8 @@ namespace corvane::FieldUnitText {
 // A point of the look is one logical pixel, as on the system the look was drawn for; Qt's points
 // would be a third larger at 96 dots per inch.
 QFont monospaced(int points, qreal spacing) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font(FieldUnitFont::monospaced.toString());
+    font.setStyleHint(QFont::TypeWriter); // the nearest monospaced face where the named one is missing
     font.setPixelSize(points);
     font.setWeight(QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
@@ -26,7 +28,8 @@ QFont silk() {
 }
 
 QFont text(int points, QFont::Weight weight) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font(FieldUnitFont::sentences.toString());
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(points);
     font.setWeight(weight);
     return font;

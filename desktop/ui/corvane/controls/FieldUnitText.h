@@ -10,16 +10,17 @@ class QWidget;
 
 namespace corvane::FieldUnitText {
 
-// The faces of the field-unit look, sizes in points (logical pixels). Captions are the system's monospaced
-// face, semibold and spaced out; cells and display headlines are the Doto display face.
+// The faces of the field-unit look, sizes in points (logical pixels). Captions are the look's monospaced
+// face, semibold and spaced out; sentences its sans-serif face; cells and display headlines are the Doto
+// display face.
 
 // A printed caption: 11 points, semibold, letter spacing 1.3.
 QFont silk();
-// The monospaced system face at `points`, semibold, with `spacing` points between letters.
+// The look's monospaced face at `points`, semibold, with `spacing` points between letters.
 QFont monospaced(int points, qreal spacing);
 // The display face in `style` ("Bold", "Black") at a fixed `points`, with `spacing` between letters.
 QFont display(const QString& style, int points, qreal spacing);
-// The system's text face at `points` in `weight`, for sentences and labels.
+// The look's sentence face at `points` in `weight`, for sentences and labels.
 QFont text(int points, QFont::Weight weight = QFont::Normal);
 
 // Sets the colour a label or other text widget draws its words in.

@@ -118,6 +118,8 @@ void UpdateAlertView::sync() {
         if (offered.hot && focusOnKeys)
             key->setFocus(Qt::OtherFocusReason);
     }
+    // Wider, never narrower, when the keys' words need it: the window does not jump between stages.
+    setFixedWidth(std::max(width(), m_keys->minimumSize().width()));
 }
 
 void UpdateAlertView::showEvent(QShowEvent* event) {
