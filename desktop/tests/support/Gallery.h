@@ -122,12 +122,11 @@ inline QStringList namesOf(const QList<QWidget*>& controls) {
     return names;
 }
 
-// Whether `widget` lies in a scrolled area, where being larger than what shows is its purpose.
+// Whether `widget` is what a scrolled area shows, where being larger than its holder is its purpose.
 inline bool scrolled(const QWidget& widget) {
-    for (const QWidget* above = widget.parentWidget(); above; above = above->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea*>(above))
-            return true;
-    return false;
+    const QWidget* holder = widget.parentWidget();
+    return holder && qobject_cast<const QAbstractScrollArea*>(holder->parentWidget()) &&
+           static_cast<const QAbstractScrollArea*>(holder->parentWidget())->viewport() == holder;
 }
 
 // What on `screen` has less room than its words need, one line each: a control narrower or lower
@@ -152,8 +151,7 @@ inline QStringList cutWords(QWidget& screen) {
         // parts of an editor by Qt.
         const bool words = qobject_cast<QLabel*>(widget) ||
                            QByteArrayView(widget->metaObject()->className()).startsWith("corvane::");
-        if (!words || widget->layout() || !widget->isVisibleTo(&screen) || widget->isWindow() ||
-            scrolled(*widget))
+        if (!words || widget->layout() || !widget->isVisibleTo(&screen) || widget->isWindow())
             continue;
         const QSize size = widget->size();
         QSize least = widget->minimumSizeHint();

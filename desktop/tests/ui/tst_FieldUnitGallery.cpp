@@ -600,36 +600,48 @@ private Q_SLOTS:
 
     // The tray icon at the sizes panels use, on a light and a dark panel: not an empty icon, in the
     // live orange with its dark edge at every size, and the same figure as the desktop entry's SVG.
+    // At the screen's scale it is painted at its pixels' size, never a small picture scaled up.
     void theIconReadsAtEverySize() {
         const QIcon icon = kestrinIcon();
         QVERIFY(!icon.isNull());
         const QIcon entryIcon(QStringLiteral(REPO_ROOT "/packaging/icons/kestrin.svg"));
-        QImage sheet(QSize(16 + 22 + 32 + 48 + 64 + 6 * 8, 2 * (64 + 16)),
+        const qreal scale = qApp->devicePixelRatio();
+        QImage sheet(QSize(16 + 22 + 32 + 48 + 64 + 6 * 8, 2 * (64 + 16)) * scale,
                      QImage::Format_ARGB32_Premultiplied);
+        sheet.setDevicePixelRatio(scale);
         sheet.fill(QColor(0xF2, 0xF2, 0xF2));
         QPainter painter(&sheet);
         painter.fillRect(QRect(0, 64 + 16, sheet.width(), 64 + 16), QColor(0x20, 0x20, 0x22));
         int x = 8;
         for (const int size : {16, 22, 32, 48, 64}) {
             const QImage drawn = icon.pixmap(QSize(size, size)).toImage();
-            QCOMPARE(drawn.size(), QSize(size, size));
+            const int pixels = static_cast<int>(std::lround(size * scale));
+            QCOMPARE(drawn.size(), QSize(pixels, pixels));
+            QImage direct(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+            direct.fill(Qt::transparent);
+            {
+                QPainter figure(&direct);
+                icon.paint(&figure, direct.rect());
+            }
+            direct.setDevicePixelRatio(scale);
+            QCOMPARE(drawn.convertToFormat(direct.format()), direct);
             int orange = 0;
             int ink = 0;
-            for (int py = 0; py < size; ++py)
-                for (int px = 0; px < size; ++px) {
+            for (int py = 0; py < pixels; ++py)
+                for (int px = 0; px < pixels; ++px) {
                     const QColor c = drawn.pixelColor(px, py);
                     orange += c.alpha() > 200 && c.red() > 200 && c.green() < 140 && c.blue() < 80;
                     ink += c.alpha() > 200 && c.lightness() < 60;
                 }
-            QVERIFY2(orange > size && ink > size,
+            QVERIFY2(orange > pixels && ink > pixels,
                      qPrintable(u"%1 px: %2 orange, %3 ink"_s.arg(size).arg(orange).arg(ink)));
             // Pixel by pixel against the SVG, allowing only for how each smooths its edges.
             const QImage svg = entryIcon.pixmap(QSize(size, size)).toImage().convertToFormat(drawn.format());
             QCOMPARE(svg.size(), drawn.size());
             int worst = 0;
             qint64 total = 0;
-            for (int py = 0; py < size; ++py)
-                for (int px = 0; px < size; ++px) {
+            for (int py = 0; py < pixels; ++py)
+                for (int px = 0; px < pixels; ++px) {
                     const QColor a = drawn.pixelColor(px, py);
                     const QColor b = svg.pixelColor(px, py);
                     const int difference =
@@ -639,11 +651,11 @@ private Q_SLOTS:
                     total += difference;
                 }
             QVERIFY2(
-                worst <= 64 && total <= size * size,
+                worst <= 64 && total <= pixels * pixels,
                 qPrintable(
                     u"%1 px: differs from the SVG by up to %2, %3 in all"_s.arg(size).arg(worst).arg(total)));
             for (const int row : {0, 1})
-                painter.drawImage(QPoint(x, 8 + row * (64 + 16) + (64 - size) / 2), drawn);
+                painter.drawImage(QRect(x, 8 + row * (64 + 16) + (64 - size) / 2, size, size), drawn);
             x += size + 8;
         }
         painter.end();

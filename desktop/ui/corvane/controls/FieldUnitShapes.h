@@ -4,6 +4,10 @@
 
 #include <QPainter>
 #include <QRectF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
 
 namespace corvane::FieldUnitShapes {
 
@@ -29,16 +33,33 @@ inline void drawRaised(QPainter& painter, const QRectF& face, qreal radius, qrea
 // The ring a control shows while it has the keyboard's focus, just inside `shape`: a line of ink with
 // a line of paper inside it, so that one of the two stands out clearly (3:1 and more) on every face
 // and ground of the look, the orange key and the dark glass included.
+// Both lines lie on whole device pixels, so that the ring stays crisp at fractional scales too.
 inline void drawFocusRing(QPainter& painter, const QRectF& shape, qreal radius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(FU::ink, 2));
-    painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), std::max(0.0, radius - 1),
-                            std::max(0.0, radius - 1));
-    painter.setPen(QPen(FU::keyHi, 1.5));
-    painter.drawRoundedRect(shape.adjusted(2.75, 2.75, -2.75, -2.75), std::max(0.0, radius - 2.75),
-                            std::max(0.0, radius - 2.75));
+    // The shape's edges on the device's pixel grid, and the lines' widths in whole device pixels.
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = std::max(1e-3, toDevice.m11());
+    const QRectF device = toDevice.mapRect(shape);
+    const QRectF snapped =
+        toDevice.inverted().mapRect(QRectF(QPointF(std::round(device.left()), std::round(device.top())),
+                                           QPointF(std::round(device.right()), std::round(device.bottom()))));
+    const auto wholePixels = [ratio](qreal points) {
+        return std::max(1.0, std::round(points * ratio)) / ratio;
+    };
+    // As wide as each other, whatever the scale rounds them to, so that on a ground like either line
+    // the other still makes half the ring.
+    const qreal ink = wholePixels(2);
+    const qreal paper = ink;
+    const auto ringAt = [&](qreal inset) {
+        painter.drawRoundedRect(snapped.adjusted(inset, inset, -inset, -inset), std::max(0.0, radius - inset),
+                                std::max(0.0, radius - inset));
+    };
+    painter.setPen(QPen(FU::ink, ink));
+    ringAt(ink / 2);
+    painter.setPen(QPen(FU::keyHi, paper));
+    ringAt(ink + paper / 2);
     painter.restore();
 }
 

@@ -22,12 +22,32 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace corvane::welcome {
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A step in an area that scrolls when its words need more height than the window has (larger faces
+// than the look's own, a larger scale); with the look's faces every step fits and nothing scrolls.
+QScrollArea* scrolling(StepScreen* screen) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus); // the keyboard goes to the step's controls, which scroll into view
+    area->setWidget(screen);
+    // The chassis shows through, as around the area.
+    area->viewport()->setAutoFillBackground(false);
+    screen->setAutoFillBackground(false);
+    return area;
+}
+
+} // namespace
 
 // The six readout rows on the glass, headed SETUP.
 class ReadoutColumn : public GlassPanel {
@@ -119,7 +139,7 @@ WelcomeContent::WelcomeContent(WelcomeViewModel& model, ServerViewModel& server,
     m_screens = {new ToolsStep(model), new FolderStep(model), new AgentStep(model),
                  new PhoneStep(model, server), m_done};
     for (StepScreen* screen : std::as_const(m_screens))
-        m_steps->addWidget(screen);
+        m_steps->addWidget(scrolling(screen));
     right->addWidget(m_steps, 1);
 
     auto* footer = new QHBoxLayout;
@@ -157,7 +177,7 @@ void WelcomeContent::sync() {
     m_serverLine->setVisible(!m_model.serverReady());
     StepScreen* screen = m_screens.at(static_cast<qsizetype>(step));
     screen->sync();
-    m_steps->setCurrentWidget(screen);
+    m_steps->setCurrentIndex(static_cast<int>(step));
     m_errorLamp->setVisible(m_model.actionError().has_value());
     m_error->setVisible(m_model.actionError().has_value());
     const QString error = m_model.actionError().value_or(QString());
@@ -171,7 +191,7 @@ void WelcomeContent::sync() {
 
 void WelcomeContent::keyPressEvent(QKeyEvent* event) {
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    auto* screen = static_cast<StepScreen*>(m_steps->currentWidget());
+    StepScreen* screen = m_screens.at(m_steps->currentIndex());
     if (Key* key = isReturn ? screen->returnKey() : nullptr; key && key->isVisible() && key->isEnabled()) {
         key->click();
         return;
