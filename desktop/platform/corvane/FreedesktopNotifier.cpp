@@ -40,7 +40,7 @@ void FreedesktopNotifier::show(const Notice& notice) {
                                                        interface.toString(), u"Notify"_s);
     call << u"Kestrin"_s << m_shown.value_or(0u) << u"kestrin"_s << notice.title << notice.body << actions
          << hints << -1;
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000), this);
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, answerMilliseconds), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, notice] {
         pending->deleteLater();
         m_asking = false;

@@ -17,6 +17,9 @@ public:
     static constexpr QStringView service = u"org.freedesktop.Notifications";
     static constexpr QStringView path = u"/org/freedesktop/Notifications";
     static constexpr QStringView interface = u"org.freedesktop.Notifications";
+    // How long a notice waits for the server's answer before it goes another way. Bounded, because a
+    // server that can be started but is slow or broken would otherwise hold it for D-Bus's 25 s.
+    static constexpr int answerMilliseconds = 5000;
 
     // `desktopEntry`: the application's desktop entry, which the server shows the notice under.
     explicit FreedesktopNotifier(QString desktopEntry, QDBusConnection bus = QDBusConnection::sessionBus(),

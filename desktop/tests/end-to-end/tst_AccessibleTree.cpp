@@ -34,9 +34,14 @@ public:
             part->setStandardOutputFile(QProcess::nullDevice());
             part->setStandardErrorFile(QProcess::nullDevice());
         }
+        // The registry asks the session bus for org.a11y.Bus once, at start; the test's bus cannot
+        // activate it, so the registry starts only once the launcher owns that name.
         m_launcher.start(u"/usr/libexec/at-spi-bus-launcher"_s, {u"--launch-immediately"_s});
+        const QString address = m_launcher.waitForStarted() ? accessibilityBusAddress() : QString();
+        if (address.isEmpty())
+            return;
         m_registry.start(u"/usr/libexec/at-spi2-registryd"_s, QStringList{});
-        m_running = m_launcher.waitForStarted() && m_registry.waitForStarted() && ready();
+        m_running = m_registry.waitForStarted() && registryOn(address);
     }
     ~AccessibleSession() {
         stopProcess(m_registry);
@@ -72,12 +77,11 @@ public:
     }
 
 private:
-    // Whether the accessibility bus is up and its registry is on it, as an application that starts now
-    // needs them to be: Qt asks for the bus once, at start, and does not ask again.
-    bool ready() const {
+    // The accessibility bus's address once the launcher answers for it, or empty.
+    QString accessibilityBusAddress() const {
         QDBusConnection session = m_bus.connect(u"ready"_s);
         QString address;
-        const bool busUp = waitUntil(
+        waitUntil(
             [&] {
                 QCoreApplication::processEvents();
                 const QDBusMessage reply =
@@ -89,8 +93,12 @@ private:
                 return !address.isEmpty();
             },
             30000);
-        if (!busUp)
-            return false;
+        return address;
+    }
+
+    // Whether the registry is on the accessibility bus, as an application that starts now needs it to be:
+    // Qt asks for the bus once, at start, and does not ask again.
+    bool registryOn(const QString& address) const {
         QDBusConnection accessibility = QDBusConnection::connectToBus(address, u"accessibility"_s);
         return waitUntil(
             [&] {

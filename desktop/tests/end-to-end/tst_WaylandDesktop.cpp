@@ -306,8 +306,9 @@ private Q_SLOTS:
                             // No session bus, so no tray host; libwayland tells what the window asks for.
                             {u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s},
                             {u"WAYLAND_DEBUG"_s, u"client"_s},
-                            {u"LSAN_OPTIONS"_s, u"suppressions=" REPO_ROOT
-                                                "/desktop/tests/support/fixtures/wayland-leaks.supp"_s},
+                            {u"LSAN_OPTIONS"_s,
+                             u"suppressions=" REPO_ROOT
+                             "/desktop/tests/support/fixtures/wayland-leaks.supp:fast_unwind_on_malloc=0"_s},
                         },
                         {});
         const QString appId =
@@ -356,8 +357,9 @@ private Q_SLOTS:
                             {u"CORVANE_SUPPRESS_WELCOME"_s, u"1"_s},
                             {u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address()},
                             {u"QT_LOGGING_RULES"_s, u"kestrin.tray.info=true"_s},
-                            {u"LSAN_OPTIONS"_s, u"suppressions=" REPO_ROOT
-                                                "/desktop/tests/support/fixtures/wayland-leaks.supp"_s},
+                            {u"LSAN_OPTIONS"_s,
+                             u"suppressions=" REPO_ROOT
+                             "/desktop/tests/support/fixtures/wayland-leaks.supp:fast_unwind_on_malloc=0"_s},
                         },
                         {});
         const QString pid = QString::number(kestrin.process().processId());

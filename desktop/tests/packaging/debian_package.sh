@@ -24,7 +24,7 @@ size=$(stat -c %s "$deb")
 ((size < 12 * 1024 * 1024)) || fail "the package weighs $size bytes, over 12 MB"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in nodejs libqt6core6 libqt6widgets6 libqt6network6 libqcoro6core0 qt6-wayland; do
+for needed in nodejs libqt6core6 libqt6widgets6 libqt6network6 libqcoro6core0 qt6-wayland fonts-dejavu-core; do
     grep -q "$needed" <<< "$depends" || fail "Depends lacks $needed: $depends"
 done
 

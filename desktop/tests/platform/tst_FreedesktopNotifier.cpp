@@ -8,7 +8,10 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace corvane;
@@ -110,6 +113,29 @@ private Q_SLOTS:
         notifier.show(stopped);
         QTRY_COMPARE(unavailable.count(), 1);
         QCOMPARE(unavailable.first().first().value<Notice>(), stopped);
+    }
+
+    // A notification server the bus can start but that never answers (hung, or broken in a way that
+    // keeps its name unclaimed): the notice comes back once its bounded wait is over, not after the
+    // bus's own 25 s.
+    void aServerThatNeverAnswersGivesTheNoticeBackInTime() {
+        QTemporaryDir services;
+        QFile service(services.filePath(u"org.freedesktop.Notifications.service"_s));
+        QVERIFY(service.open(QIODevice::WriteOnly));
+        service.write("[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/sleep 10\n");
+        service.close();
+        const PrivateBus bus({services.path()});
+        QVERIFY(!bus.address().isEmpty());
+        FreedesktopNotifier notifier(u"com.mossgate.corvane.mac"_s, bus.connect(u"kestrin-waiting"_s));
+        QSignalSpy unavailable(&notifier, &Notifier::unavailable);
+        QElapsedTimer waited;
+        waited.start();
+        notifier.show(stopped);
+        QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, FreedesktopNotifier::answerMilliseconds + 5000);
+        QVERIFY2(waited.elapsed() >= FreedesktopNotifier::answerMilliseconds - 100,
+                 "it was not the bound that gave it back");
+        QCOMPARE(unavailable.first().first().value<Notice>(), stopped);
+        QDBusConnection::disconnectFromBus(u"kestrin-waiting"_s);
     }
 };
 

@@ -61,7 +61,10 @@ public:
         environment.insert(u"CORVANE_WRITE_ADMIN_SECRET"_s, secretPath());
         environment.remove(u"DISPLAY"_s);
         environment.remove(u"WAYLAND_DISPLAY"_s);
-        environment.remove(u"XDG_CONFIG_HOME"_s);
+        // Its folders follow its own HOME, not the suite's.
+        for (const QString& folder :
+             {u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s, u"XDG_CACHE_HOME"_s, u"XDG_STATE_HOME"_s})
+            environment.remove(folder);
         environment.remove(u"QT_QPA_PLATFORM"_s); // kestrin finds its face by itself
         for (auto entry = extraEnvironment.cbegin(); entry != extraEnvironment.cend(); ++entry)
             environment.insert(entry.key(), entry.value());

@@ -33,22 +33,35 @@ namespace {
 constexpr int wordPoints = 38;
 constexpr int symbolPoints = 26;
 
-// The eyeglasses drawn in one flat colour, as a symbol rather than the coloured icon.
-QLabel* eyeglassesSymbol() {
-    auto* symbol = new QLabel;
-    symbol->setTextFormat(Qt::PlainText);
-    const qreal ratio = 2;
-    QPixmap shape = kestrinIcon().pixmap(QSize(symbolPoints, symbolPoints) * ratio);
-    QPainter tint(&shape);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(shape.rect(), FU::dDim);
-    tint.end();
-    shape.setDevicePixelRatio(ratio);
-    symbol->setPixmap(shape);
-    symbol->setAccessibleName({});
-    symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return symbol;
-}
+// The eyeglasses drawn in one flat colour, as a symbol rather than the coloured icon, painted at the
+// pixel density of the screen it is on (never a smaller picture scaled up).
+class EyeglassesSymbol final : public QWidget {
+public:
+    EyeglassesSymbol() {
+        setFixedSize(symbolPoints, symbolPoints);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const qreal ratio = devicePixelRatioF();
+        if (m_shape.isNull() || m_shape.devicePixelRatio() != ratio) {
+            QImage shape((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            shape.fill(Qt::transparent);
+            QPainter tint(&shape);
+            kestrinIcon().paint(&tint, shape.rect());
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(shape.rect(), FU::dDim);
+            tint.end();
+            shape.setDevicePixelRatio(ratio);
+            m_shape = shape;
+        }
+        QPainter(this).drawImage(QPointF(), m_shape);
+    }
+
+private:
+    QImage m_shape; // made again only when the ratio changes
+};
 
 } // namespace
 
@@ -83,7 +96,7 @@ GlassesSetupView::GlassesSetupView(GlassesViewModel& model, QWidget* parent)
     readout->addWidget(m_lamp, 0, Qt::AlignVCenter);
     m_word->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // its room is what the row leaves
     readout->addWidget(m_word, 1);
-    readout->addWidget(eyeglassesSymbol(), 0, Qt::AlignVCenter);
+    readout->addWidget(new EyeglassesSymbol, 0, Qt::AlignVCenter);
     glass->content()->addLayout(readout);
     column->addWidget(glass);
 
