@@ -137,14 +137,20 @@ QList<int> MenuAdaptor::EventGroup(const MenuEventList& events) {
     return unknown;
 }
 
-bool MenuAdaptor::AboutToShow(int) {
-    return false; // the rows are always current
+// The rows are always current, so nothing needs updating; the icon hears that its menu opens.
+bool MenuAdaptor::AboutToShow(int id) {
+    if (id == 0)
+        Q_EMIT m_icon.menuAboutToShow();
+    return false;
 }
 
 QList<int> MenuAdaptor::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
-    for (const int id : ids)
+    for (const int id : ids) {
         if (!knows(id))
             idErrors.append(id);
+        else if (id == 0)
+            Q_EMIT m_icon.menuAboutToShow();
+    }
     return {};
 }
 

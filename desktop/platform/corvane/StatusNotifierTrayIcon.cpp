@@ -83,13 +83,16 @@ StatusNotifierTrayIcon::~StatusNotifierTrayIcon() {
 }
 
 // Shown from the moment it asks, so that no other icon stands in for it meanwhile; a refusal takes it
-// back.
+// back. The item is named by its object path, which every watcher takes with the caller's connection:
+// named by its bus name instead, GNOME's AppIndicator extension also watches that name, and when the
+// name's first sighting reaches it just after the item's properties, it drops what it has read, trips
+// over reading it again and takes the icon away.
 void StatusNotifierTrayIcon::registerWithWatcher() {
     setShown(true);
     QDBusMessage call =
         QDBusMessage::createMethodCall(watcherService.toString(), u"/StatusNotifierWatcher"_s,
                                        watcherService.toString(), u"RegisterStatusNotifierItem"_s);
-    call << m_service;
+    call << itemPath.toString();
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, asked = ++m_registrations](QDBusPendingCallWatcher* finished) {

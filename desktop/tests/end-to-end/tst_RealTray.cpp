@@ -8,6 +8,7 @@
 #include "support/TestPorts.h"
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
+#include "support/WatchedItems.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -338,7 +339,7 @@ private Q_SLOTS:
         // also take, is not offered while it does.
         QString item;
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(item = registeredItem(client, static_cast<pid_t>(kestrin.process().processId()))).isEmpty(),
+            !(item = watched::itemOf(client, static_cast<pid_t>(kestrin.process().processId()))).isEmpty(),
             15000);
         qInfo("panel started to icon registered: %lld ms", appeared.elapsed());
         QVERIFY(appeared.elapsed() < 2000);
@@ -368,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(xTool(u"xdotool"_s, {u"mousemove"_s, u"100"_s, u"700"_s}));
         QTest::qWait(500); // past the moment in which a click counts as the one that closed the panel
         const QDBusMessage activate =
-            client.call(QDBusMessage::createMethodCall(item.section(u'/', 0, 0), u"/StatusNotifierItem"_s,
+            client.call(QDBusMessage::createMethodCall(watched::busName(item), u"/StatusNotifierItem"_s,
                                                        u"org.kde.StatusNotifierItem"_s, u"Activate"_s)
                         << 600 << workArea.top() / 2);
         QCOMPARE(activate.type(), QDBusMessage::ReplyMessage);
@@ -421,21 +422,6 @@ private:
                                      u"request"_s, u"--height"_s, u"28"_s, u"--SetDockType"_s, u"true"_s});
         QVERIFY2(m_trayer.waitForStarted(), "trayer (Debian's trayer package) is needed for this test");
         QVERIFY2(waitForWindows(u"panel"_s, 1).size() == 1, "trayer's panel never showed");
-    }
-
-    // The item the panel's watcher knows for the process `pid`, as "service/path"; empty when none.
-    static QString registeredItem(QDBusConnection& bus, pid_t pid) {
-        const QDBusMessage reply = bus.call(
-            QDBusMessage::createMethodCall(u"org.kde.StatusNotifierWatcher"_s, u"/StatusNotifierWatcher"_s,
-                                           u"org.freedesktop.DBus.Properties"_s, u"Get"_s)
-            << u"org.kde.StatusNotifierWatcher"_s << u"RegisteredStatusNotifierItems"_s);
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return {};
-        const QStringList items = reply.arguments().first().value<QDBusVariant>().variant().toStringList();
-        for (const QString& item : items)
-            if (item.startsWith(u"org.kde.StatusNotifierItem-%1-"_s.arg(pid)))
-                return item;
-        return {};
     }
 
     // The first desktop's work area, as the window manager says it.

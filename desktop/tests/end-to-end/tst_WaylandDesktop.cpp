@@ -10,6 +10,7 @@
 #include "support/PrivateBus.h"
 #include "support/TestPorts.h"
 #include "support/TestSupport.h"
+#include "support/WatchedItems.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -367,8 +368,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!listener.registered.isEmpty(), 15000);
         qInfo("launch to icon registered: %lld ms", listener.firstAt);
         QVERIFY(listener.firstAt < goals.launchToIconMs);
-        const QString item = listener.registered.first().section(u'/', 0, 0);
-        QVERIFY2(item.startsWith(u"org.kde.StatusNotifierItem-%1-"_s.arg(pid)), qPrintable(item));
+        const QString item = watched::busName(listener.registered.first());
+        QVERIFY2(watched::belongsTo(client, item, kestrin.process().processId()), qPrintable(item));
         QTest::qWait(1000); // in the bar
         QVERIFY(desktop.photograph(u"desktop-sway-waybar"_s));
 

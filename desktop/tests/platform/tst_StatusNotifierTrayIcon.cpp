@@ -10,9 +10,15 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
 
 #include <optional>
 
@@ -21,7 +27,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The desktop's watcher, as far as an item uses it.
+// The desktop's watcher, as far as an item uses it. It keeps each item as KDE's does: the caller's
+// name and the path it was given (or, given a name, that name and the usual path).
 class FakeWatcher : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
@@ -30,11 +37,13 @@ public:
     bool refuses = false;
 
 public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString& service) {
+    void RegisterStatusNotifierItem(const QString& serviceOrPath) {
         if (refuses)
             sendErrorReply(QDBusError::Failed, u"not now"_s);
+        else if (serviceOrPath.startsWith(u'/'))
+            registered.append(message().service() + serviceOrPath);
         else
-            registered.append(service);
+            registered.append(serviceOrPath + u"/StatusNotifierItem"_s);
     }
 };
 
@@ -54,6 +63,158 @@ public Q_SLOTS:
         updatedIds.append(ids);
     }
     void layoutUpdated(uint revision, int) { layoutRevisions.append(revision); }
+};
+
+// The type each property of an item has, as hosts declare the protocol (GNOME's AppIndicator extension
+// builds its proxy from this list and drops a property of another type).
+const QMap<QString, QString> itemPropertyTypes{
+    {u"Category"_s, u"s"_s},
+    {u"Id"_s, u"s"_s},
+    {u"Title"_s, u"s"_s},
+    {u"Status"_s, u"s"_s},
+    {u"WindowId"_s, u"i"_s},
+    {u"IconThemePath"_s, u"s"_s},
+    {u"Menu"_s, u"o"_s},
+    {u"ItemIsMenu"_s, u"b"_s},
+    {u"IconName"_s, u"s"_s},
+    {u"IconPixmap"_s, u"a(iiay)"_s},
+    {u"OverlayIconName"_s, u"s"_s},
+    {u"OverlayIconPixmap"_s, u"a(iiay)"_s},
+    {u"AttentionIconName"_s, u"s"_s},
+    {u"AttentionIconPixmap"_s, u"a(iiay)"_s},
+    {u"AttentionMovieName"_s, u"s"_s},
+    {u"ToolTip"_s, u"(sa(iiay)ss)"_s},
+};
+
+QString signatureOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+        return value.value<QDBusArgument>().currentSignature();
+    return QString::fromLatin1(QDBusMetaType::typeToSignature(value.metaType()));
+}
+
+// The properties an introspection of `path` declares for `interface`, with their types.
+QMap<QString, QString> declaredProperties(const QString& xml, const QString& interface) {
+    QMap<QString, QString> declared;
+    QXmlStreamReader reader(xml);
+    bool inside = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == u"interface")
+            inside = false;
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == u"interface")
+            inside = reader.attributes().value(u"name"_s) == interface;
+        else if (inside && reader.name() == u"property")
+            declared.insert(reader.attributes().value(u"name"_s).toString(),
+                            reader.attributes().value(u"type"_s).toString());
+    }
+    return declared;
+}
+
+// A watcher that, like GNOME's AppIndicator extension, reads an item from the moment it registers and
+// again on every turn for a while after: the object's introspection, all its properties at once and
+// its menu's layout. Any answer that is missing, an error, or null, empty or of another type where a
+// host needs a value is a fault.
+class ReadingWatcher : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+public:
+    explicit ReadingWatcher(QDBusConnection bus)
+        : m_bus(std::move(bus)) {}
+
+    QStringList faults;
+    int reads = 0;
+
+    void readFor(std::chrono::milliseconds span) {
+        m_until.start();
+        m_span = span;
+    }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& serviceOrPath) {
+        m_name = serviceOrPath.startsWith(u'/') ? message().service() : serviceOrPath;
+        m_path = serviceOrPath.startsWith(u'/') ? serviceOrPath : u"/StatusNotifierItem"_s;
+        read(); // before the registration is answered, as the extension does
+    }
+
+private:
+    void read() {
+        ++reads;
+        ask(u"org.freedesktop.DBus.Introspectable"_s, u"Introspect"_s, {}, [this](const QDBusMessage& reply) {
+            const QMap<QString, QString> declared =
+                declaredProperties(reply.arguments().value(0).toString(), u"org.kde.StatusNotifierItem"_s);
+            for (auto [name, type] : itemPropertyTypes.asKeyValueRange())
+                if (declared.value(name) != type)
+                    faults.append(u"introspection declares %1 as '%2'"_s.arg(name, declared.value(name)));
+        });
+        ask(u"org.freedesktop.DBus.Properties"_s, u"GetAll"_s, {u"org.kde.StatusNotifierItem"_s},
+            [this](const QDBusMessage& reply) {
+                const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+                for (auto [name, type] : itemPropertyTypes.asKeyValueRange())
+                    if (!properties.contains(name) || signatureOf(properties.value(name)) != type)
+                        faults.append(
+                            u"GetAll gives %1 as '%2'"_s.arg(name, signatureOf(properties.value(name))));
+                if (properties.value(u"Id"_s).toString().isEmpty())
+                    faults.append(u"no Id"_s);
+                const QString menu = qdbus_cast<QDBusObjectPath>(properties.value(u"Menu"_s)).path();
+                if (menu.isEmpty() || menu == u"/"_s || menu == u"/NO_DBUSMENU"_s) {
+                    faults.append(u"no menu: '%1'"_s.arg(menu));
+                    return;
+                }
+                askMenu(menu);
+            });
+    }
+
+    // The next round once every answer of this one is in.
+    void answered() {
+        if (--m_inFlight == 0 && m_until.isValid() && !m_until.hasExpired(m_span.count()))
+            QTimer::singleShot(0, this, &ReadingWatcher::read);
+    }
+
+    void askMenu(const QString& menu) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(m_name, menu, u"com.canonical.dbusmenu"_s, u"GetLayout"_s);
+        call << 0 << -1 << QStringList();
+        watch(call, [this](const QDBusMessage& reply) {
+            const auto layout = qdbus_cast<sni::MenuLayout>(reply.arguments().value(1));
+            if (layout.children.isEmpty())
+                faults.append(u"an empty menu"_s);
+            for (const sni::MenuLayout& row : layout.children)
+                if (row.properties.value(u"label"_s).toString().isEmpty() &&
+                    row.properties.value(u"type"_s).toString() != u"separator"_s)
+                    faults.append(u"row %1 has no label"_s.arg(row.id));
+        });
+    }
+
+    void ask(const QString& interface, const QString& method, const QVariantList& arguments,
+             std::function<void(const QDBusMessage&)> check) {
+        QDBusMessage call = QDBusMessage::createMethodCall(m_name, m_path, interface, method);
+        call.setArguments(arguments);
+        watch(call, std::move(check));
+    }
+
+    void watch(const QDBusMessage& call, std::function<void(const QDBusMessage&)> check) {
+        ++m_inFlight;
+        auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 2000), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this,
+                [this, pending, check = std::move(check), what = call.member()] {
+                    pending->deleteLater();
+                    const QDBusMessage reply = pending->reply();
+                    if (reply.type() != QDBusMessage::ReplyMessage)
+                        faults.append(what + u": "_s + reply.errorMessage());
+                    else
+                        check(reply);
+                    answered();
+                });
+    }
+
+    QDBusConnection m_bus;
+    QString m_name;
+    QString m_path;
+    QElapsedTimer m_until;
+    std::chrono::milliseconds m_span{0};
+    int m_inFlight = 0;
 };
 
 const QList<TrayIcon::MenuRow> rows{
@@ -115,13 +276,15 @@ private Q_SLOTS:
 
         FakeWatcher watcher;
         serveWatcher(watcher);
-        QTRY_COMPARE(watcher.registered, QStringList{icon.serviceName()});
+        // Named by its path, with no name of its own for a host to watch (see registerWithWatcher).
+        const QString entry = m_bus.connect(u"kestrin"_s).baseService() + u"/StatusNotifierItem"_s;
+        QTRY_COMPARE(watcher.registered, QStringList{entry});
         QVERIFY(icon.isShown());
 
         stopWatcher();
         QTRY_VERIFY(!icon.isShown());
         serveWatcher(watcher);
-        QTRY_COMPARE(watcher.registered, QStringList({icon.serviceName(), icon.serviceName()}));
+        QTRY_COMPARE(watcher.registered, QStringList({entry, entry}));
         QVERIFY(icon.isShown());
         QCOMPARE(shown.count(), 3);
         stopWatcher();
@@ -142,6 +305,40 @@ private Q_SLOTS:
         QCOMPARE(shown.first().first().toBool(), true); // while it asks
         QVERIFY(!icon.isShown());
         stopWatcher();
+    }
+
+    // A host reads the item from the moment it registers, whether the host was there first or came
+    // later, and every answer is whole: no property missing, null or of another type, a menu with rows.
+    void aHostReadsTheItemWholeFromItsRegistrationOn_data() {
+        QTest::addColumn<bool>("hostFirst");
+        QTest::newRow("the host there first") << true;
+        QTest::newRow("the host comes later") << false;
+    }
+    void aHostReadsTheItemWholeFromItsRegistrationOn() {
+        QFETCH(bool, hostFirst);
+        QDBusConnection host = m_bus.connect(u"watcher"_s);
+        ReadingWatcher watcher(host);
+        watcher.readFor(std::chrono::milliseconds(500));
+        const auto serve = [&] {
+            QVERIFY(
+                host.registerObject(u"/StatusNotifierWatcher"_s, &watcher, QDBusConnection::ExportAllSlots));
+            QVERIFY(host.registerService(StatusNotifierTrayIcon::watcherService.toString()));
+        };
+        const auto stop = qScopeGuard([this] { stopWatcher(); });
+        if (hostFirst)
+            serve();
+        // As the tray gives it: the icon, tooltip and menu in the same turn as the item is made.
+        StatusNotifierTrayIcon icon(u"kestrin"_s, u"Kestrin"_s, m_bus.connect(u"kestrin"_s));
+        icon.setIcon({{16, 16, QByteArray(16 * 16 * 4, '\x7f')}});
+        icon.setToolTip(u"Kestrin"_s);
+        icon.setMenu(rows);
+        if (!hostFirst) {
+            QTRY_VERIFY(icon.isSettled());
+            serve();
+        }
+        QTRY_VERIFY(watcher.reads > 10);
+        QTest::qWait(600); // the last round answered
+        QVERIFY2(watcher.faults.isEmpty(), qPrintable(watcher.faults.join(u"; "_s)));
     }
 
     // The host's click comes with the point where the panel belongs, not the pointer's.

@@ -27,27 +27,34 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("setupProblem");
         QTest::addColumn<MenuStatus>("expected");
 
-        const MenuStatus problem{u"PROBLEM"_s, ReadoutLamp::waiting, u"No Node.js found."_s, {}};
+        const MenuStatus problem{
+            u"PROBLEM"_s, ReadoutLamp::waiting, u"No Node.js found."_s, {}, u"Kestrin has a problem"_s};
         QTest::newRow("setup problem while stopped")
             << ServerState::stopped() << std::optional(u"No Node.js found."_s) << problem;
         QTest::newRow("setup problem wins over running")
             << ServerState::running(4242) << std::optional(u"No Node.js found."_s) << problem;
         QTest::newRow("running") << ServerState::running(4242) << std::optional<QString>()
-                                 << MenuStatus{
-                                        u"ON"_s, ReadoutLamp::live, {}, {u"PORT 9111"_s, u"PROCESS 4242"_s}};
+                                 << MenuStatus{u"ON"_s,
+                                               ReadoutLamp::live,
+                                               {},
+                                               {u"PORT 9111"_s, u"PROCESS 4242"_s},
+                                               u"Kestrin is on"_s};
         QTest::newRow("stopped") << ServerState::stopped() << std::optional<QString>()
                                  << MenuStatus{u"OFF"_s,
                                                ReadoutLamp::off,
                                                u"Your phone can't reach Kestrin while it's off."_s,
-                                               {}};
-        QTest::newRow("starting") << ServerState::starting() << std::optional<QString>()
-                                  << MenuStatus{u"STARTING"_s, ReadoutLamp::working, {}, {}};
+                                               {},
+                                               u"Kestrin is off"_s};
+        QTest::newRow("starting")
+            << ServerState::starting() << std::optional<QString>()
+            << MenuStatus{u"STARTING"_s, ReadoutLamp::working, {}, {}, u"Kestrin is starting…"_s};
         QTest::newRow("failed")
             << ServerState::failed(ServerFailure::PortBusy{9111}) << std::optional<QString>()
             << MenuStatus{u"PROBLEM"_s,
                           ReadoutLamp::waiting,
                           u"Port 9111 is already in use. Kestrin did not start a second server."_s,
-                          {}};
+                          {},
+                          u"Kestrin has a problem"_s};
     }
 
     void headsTheMenu() {

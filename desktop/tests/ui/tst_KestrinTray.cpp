@@ -12,12 +12,14 @@
 #include <corvane/tray/TrayPopup.h>
 
 #include <QAccessible>
+#include <QCursor>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 
+#include <algorithm>
 #include <utility>
 
 using namespace corvane;
@@ -311,6 +313,41 @@ private Q_SLOTS:
         QCOMPARE(quits.count(), 1);
         f.model->supervisor().stop();
         settle();
+    }
+
+    // Some hosts give a click on the icon to the menu (GNOME's AppIndicator extension): its first row
+    // says whether Kestrin is on, kept current while it is open, and the first row that can be chosen
+    // opens the panel where the icon was clicked, as a click would.
+    void theMenuSaysWhetherKestrinIsOnAndOpensThePanel() {
+        Fixture f;
+        f.make();
+        FakeTrayIcon status;
+        status.shown = true;
+        KestrinTray tray(*f.model, f.updates, &status, [] { return false; });
+        QCOMPARE(status.rows.first(), (TrayIcon::MenuRow{u"Kestrin is off"_s, false, false}));
+        const auto choosable =
+            std::ranges::find_if(status.rows, [](const auto& row) { return row.enabled; }) -
+            status.rows.begin();
+        QCOMPARE(status.rows.value(choosable).title, MenuWords::openKestrin.toString());
+
+        f.model->start();
+        settle();
+        QCOMPARE(status.rows.first().title, u"Kestrin is on"_s);
+
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint icon(screen.right() - 40, screen.top() + 12);
+        QCursor::setPos(icon);
+        Q_EMIT status.menuAboutToShow();
+        QCursor::setPos(icon + QPoint(-60, 90)); // on the menu's row, below the icon
+        Q_EMIT status.rowTriggered(static_cast<int>(choosable));
+        QVERIFY(tray.panel().isVisible());
+        QCOMPARE(tray.panel().kind(), TrayPopup::Kind::popup);
+        QCOMPARE(tray.panel().pos(),
+                 PopupPlacement::place(QRect(icon, QSize(1, 1)), tray.panel().size(), screen));
+        tray.panel().hide();
+        f.model->supervisor().stop();
+        settle();
+        QCOMPARE(status.rows.first().title, u"Kestrin is off"_s);
     }
 
     void thePopupLiesBesideTheIconOnScreen() {

@@ -21,7 +21,7 @@ public:
         QByteArray argb;
         bool operator==(const Pixmap&) const = default;
     };
-    // One row of the menu the host shows on a right click.
+    // One row of the menu the host shows (on a right click, or on GNOME on a click).
     struct MenuRow {
         QString title;
         bool enabled = true;
@@ -48,6 +48,8 @@ Q_SIGNALS:
     void activated(QPoint at);
     // The row of the menu at `index` was chosen.
     void rowTriggered(int index);
+    // The host is about to show the menu (on a click on the icon, for most).
+    void menuAboutToShow();
 };
 
 } // namespace corvane

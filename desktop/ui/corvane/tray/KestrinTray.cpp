@@ -1,6 +1,7 @@
 #include "KestrinTray.h"
 
 #include <corvane/shell/TrayIcon.h>
+#include <corvane/status/MenuWords.h>
 
 #include <corvane/ServerViewModel.h>
 #include <corvane/UpdatesModel.h>
@@ -86,8 +87,14 @@ KestrinTray::KestrinTray(ServerViewModel& model, UpdatesModel& updates, TrayIcon
     });
     connect(&m_panel->content(), &menu::MenuContent::quitRequested, this, &KestrinTray::quitRequested);
 
-    // The plain menu: the same rows, for panels that show only menus.
+    // The plain menu: the same rows, for panels that show only menus, under a line that says whether
+    // Kestrin is on and a row that opens the panel. Some hosts (GNOME's AppIndicator extension) give
+    // a click on the icon to this menu, and activate the icon only on a double click.
     m_menu = std::make_unique<QMenu>();
+    m_statusLine = m_menu->addAction(QString());
+    m_statusLine->setEnabled(false);
+    m_menu->addAction(MenuWords::openKestrin.toString(), this, [this] { showPanel(); });
+    m_menu->addSeparator();
     for (const auto& [title, window] : menu::MenuContent::windowRows)
         m_menu->addAction(title.toString(), this,
                           [this, id = window.toString()] { Q_EMIT openWindowRequested(id); });
@@ -98,6 +105,7 @@ KestrinTray::KestrinTray(ServerViewModel& model, UpdatesModel& updates, TrayIcon
     m_menu->addSeparator();
     m_menu->addAction(u"Quit"_s, this, &KestrinTray::quitRequested);
     connect(&m_model, &ServerViewModel::stateChanged, this, &KestrinTray::syncMenu);
+    connect(&m_model, &ServerViewModel::setupProblemChanged, this, &KestrinTray::syncMenu);
     connect(&m_updates, &UpdatesModel::changed, this, &KestrinTray::syncMenu);
     connect(&m_model, &ServerViewModel::stateChanged, this, &KestrinTray::notifyFailure);
     syncMenu();
@@ -110,6 +118,7 @@ KestrinTray::KestrinTray(ServerViewModel& model, UpdatesModel& updates, TrayIcon
         // The host hands over where its icon is; a host that does not says (0, 0).
         connect(m_status, &TrayIcon::activated, this,
                 [this](QPoint at) { togglePanel(at.isNull() ? pointerAnchor() : QRect(at, QSize(1, 1))); });
+        connect(m_status, &TrayIcon::menuAboutToShow, this, &KestrinTray::noteMenuAnchor);
         connect(m_status, &TrayIcon::rowTriggered, this, [this](int index) {
             if (QAction* row = m_menu->actions().value(index))
                 row->trigger();
@@ -149,6 +158,7 @@ void KestrinTray::syncIcons() {
         m_icon = std::make_unique<QSystemTrayIcon>(kestrinIcon());
         m_icon->setToolTip(u"Kestrin"_s);
         m_icon->setContextMenu(m_menu.get());
+        connect(m_menu.get(), &QMenu::aboutToShow, this, &KestrinTray::noteMenuAnchor);
         connect(m_icon.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason != QSystemTrayIcon::Trigger)
@@ -158,6 +168,14 @@ void KestrinTray::syncIcons() {
                 });
     }
     m_icon->show();
+}
+
+// A menu opens on a click on its icon, with the pointer still there when the host asks for the menu:
+// the panel that a row of it opens goes there, as a click would put it. (On Wayland the pointer's
+// place is not known, and the compositor places the panel.)
+void KestrinTray::noteMenuAnchor() {
+    if (m_placement == Placement::byKestrin)
+        m_lastAnchor = pointerAnchor();
 }
 
 void KestrinTray::showPanel() {
@@ -261,6 +279,7 @@ void KestrinTray::setNotifier(Notifier* notifier) {
 // Start and Stop as the panel's keys: each only when it can do something. A host's menu gets the same
 // rows.
 void KestrinTray::syncMenu() {
+    m_statusLine->setText(m_model.menuStatus().line);
     const bool running = m_model.state().isRunning();
     m_start->setEnabled(!running);
     m_stop->setEnabled(running);

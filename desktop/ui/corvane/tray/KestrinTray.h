@@ -95,12 +95,14 @@ private:
     // as a window while there was no tray comes beside the icon instead.)
     void togglePanel(const QRect& anchor);
     void showPanelBeside(const QRect& anchor);
+    void noteMenuAnchor();
 
     ServerViewModel& m_model;
     UpdatesModel& m_updates;
     std::unique_ptr<TrayPopup> m_panel;
     std::unique_ptr<QMenu> m_menu;
-    QAction* m_start = nullptr; // owned by the menu
+    QAction* m_statusLine = nullptr; // owned by the menu
+    QAction* m_start = nullptr;
     QAction* m_stop = nullptr;
     QAction* m_update = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_icon; // made when first wanted
@@ -108,7 +110,7 @@ private:
     TrayCheck m_trayAvailable;
     Placement m_placement;
     std::function<bool()> m_screenReaderOn;
-    std::optional<QRect> m_lastAnchor; // where the icon was last clicked
+    std::optional<QRect> m_lastAnchor; // where the icon was last clicked (for the panel or its menu)
     QElapsedTimer m_panelHidden;       // since the panel last hid
     QElapsedTimer m_clicked;           // since a click that is to show the panel, while it is timed
     bool m_toldHowToComeBack = false;
