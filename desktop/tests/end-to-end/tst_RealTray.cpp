@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
 #include "support/WatchedItems.h"
+#include "support/XScreen.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -36,73 +37,6 @@ constexpr QSize screenSize(1280, 800);
 // How long Kestrin may take to start its server: under the sanitizers, on a machine also compiling the
 // release package, that can pass 15 s. The waits end as soon as the server is there.
 constexpr int serverStartMs = 60000;
-
-// Runs an X tool against the test's display and gives what it printed, or nothing when it failed.
-std::optional<QString> xTool(const QString& program, const QStringList& arguments, int timeoutMs = 5000) {
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        tool.kill();
-        tool.waitForFinished();
-        return std::nullopt;
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-// The visible windows whose class instance is `instance`, each with its place on screen.
-QList<QRect> visibleWindows(const QString& instance) {
-    QList<QRect> windows;
-    const std::optional<QString> ids =
-        xTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"^%1$"_s.arg(instance)});
-    for (const QString& id : ids.value_or(QString()).split(u'\n', Qt::SkipEmptyParts)) {
-        const std::optional<QString> shell = xTool(u"xdotool"_s, {u"getwindowgeometry"_s, u"--shell"_s, id});
-        if (!shell)
-            continue;
-        QMap<QString, int> values;
-        for (const QString& line : shell->split(u'\n', Qt::SkipEmptyParts))
-            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-        windows.append(QRect(values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
-                             values.value(u"HEIGHT"_s)));
-    }
-    return windows;
-}
-
-// Waits until `instance` has `count` visible windows; gives them, or none after `timeoutMs`.
-QList<QRect> waitForWindows(const QString& instance, qsizetype count, int timeoutMs = 15000) {
-    QList<QRect> windows;
-    return waitUntil([&] { return (windows = visibleWindows(instance)).size() == count; }, timeoutMs)
-               ? windows
-               : QList<QRect>{};
-}
-
-void click(QPoint at) {
-    QVERIFY(xTool(u"xdotool"_s,
-                  {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s}));
-}
-
-// The processes whose parent is `parent`.
-QList<pid_t> childrenOf(pid_t parent) {
-    QList<pid_t> children;
-    for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const pid_t pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        const QByteArray stat = contentOf(u"/proc/%1/stat"_s.arg(pid));
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toInt() == parent && fields.at(0) != "Z")
-            children.append(pid);
-    }
-    return children;
-}
-
-void photograph(const QString& name) {
-    QDir().mkpath(QStringLiteral(GALLERY_DIR));
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    QVERIFY(!screen.isNull());
-    QVERIFY(screen.save(u"%1/%2.png"_s.arg(QStringLiteral(GALLERY_DIR), name)));
-}
 
 // XFCE's settings daemon, window manager and panel on the test's display and bus, with the panel of
 // desktop/tests/support/fixtures/xfce; stopped when it goes.
