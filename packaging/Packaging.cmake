@@ -24,8 +24,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/apps/server/dist DESTINATION ${app_root}
 install(FILES ${PROJECT_SOURCE_DIR}/apps/server/package.json DESTINATION ${app_root}/Contents/Resources/server)
 install(DIRECTORY ${KESTRIN_FONTS_DIR}/ DESTINATION ${app_root}/Contents/Resources/Fonts
         FILES_MATCHING PATTERN "*.ttf" PATTERN "OFL.txt")
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/kestrin.desktop ${PROJECT_SOURCE_DIR}/packaging/icons/kestrin.svg
-        DESTINATION ${app_root}/Contents/Resources)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/kestrin.desktop DESTINATION ${app_root}/Contents/Resources
+        RENAME ${identifier}.desktop)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/kestrin.svg DESTINATION ${app_root}/Contents/Resources)
 if(KESTRIN_GLASSES_APK)
     install(FILES ${PROJECT_BINARY_DIR}/desktop/app/corvane-glasses.apk DESTINATION ${app_root}/Contents/Resources)
 endif()

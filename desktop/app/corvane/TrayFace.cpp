@@ -19,6 +19,7 @@
 #include <corvane/StatusNotifierTrayIcon.h>
 #include <corvane/UpdatesModel.h>
 #include <corvane/WelcomeViewModel.h>
+#include <corvane/XdgApplicationEntry.h>
 #include <corvane/controls/Cell.h>
 #include <corvane/controls/FU.h>
 #include <corvane/controls/FieldUnitAccessibility.h>
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -87,6 +89,13 @@ TrayFace::TrayFace(ServerViewModel& model, UpdatesModel& updates, ScreenModels s
     // task list shows Kestrin and not a generic window.
     QGuiApplication::setDesktopFileName(AppConfiguration::defaultBundleIdentifier.toString());
     QApplication::setWindowIcon(kestrinIcon());
+    // A folder copy has no entry of the system's for that app id: it makes its own known to the desktop.
+    const XdgApplicationEntry entry(bundle.path, bundle.bundleIdentifier(),
+                                    bundle.info.value(u"KestrinPackaged"_s).toBool(),
+                                    QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (const std::expected<bool, QString> installed = entry.install(); !installed)
+        qWarning("The desktop entry of this copy could not be put in place: %s",
+                 qPrintable(installed.error()));
     FieldUnitAccessibility::install();
     // Every moving control follows the desktop's wish for less motion, as it is now and as it changes.
     ReducedMotion::instance().set(m_motion->reduced());

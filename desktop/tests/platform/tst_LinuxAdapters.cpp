@@ -5,12 +5,15 @@
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
+#include <corvane/DesktopEntryText.h>
 #include <corvane/InhibitorSleepAssertions.h>
 #include <corvane/SettingsDefaults.h>
+#include <corvane/XdgApplicationEntry.h>
 #include <corvane/XdgAutostartLoginItem.h>
 
 #include <QDBusConnectionInterface>
 #include <QDBusUnixFileDescriptor>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -150,6 +153,99 @@ private Q_SLOTS:
     }
 };
 
+// A folder copy's desktop entry and icon in this user's data folders, so that the desktop knows its
+// windows' app id.
+class TestXdgApplicationEntry : public QObject {
+    Q_OBJECT
+
+    using Outcome = std::expected<bool, QString>;
+    QTemporaryDir m_dir;
+    QString dataHome() const { return m_dir.filePath(u"data"_s); }
+    // A folder copy of Kestrin with its entry and icon, at `folder` under the test's folder.
+    QString makeFolderCopy(const QString& folder) const {
+        const QString bundle = m_dir.filePath(folder);
+        QDir().mkpath(bundle + u"/Contents/Resources"_s);
+        QDir().mkpath(bundle + u"/Contents/bin"_s);
+        QFile::copy(QStringLiteral(REPO_ROOT "/packaging/kestrin.desktop"),
+                    bundle + u"/Contents/Resources/com.mossgate.corvane.mac.desktop"_s);
+        QFile::copy(QStringLiteral(REPO_ROOT "/packaging/icons/kestrin.svg"),
+                    bundle + u"/Contents/Resources/kestrin.svg"_s);
+        writeFile(bundle + u"/Contents/bin/kestrin"_s, "#!/bin/sh\n", executable);
+        return bundle;
+    }
+    XdgApplicationEntry entryOf(const QString& bundle, bool packaged = false) const {
+        return XdgApplicationEntry(bundle, u"com.mossgate.corvane.mac"_s, packaged, dataHome());
+    }
+
+private Q_SLOTS:
+    void init() { QDir(dataHome()).removeRecursively(); }
+
+    // The entry starts this copy (a path with quotes, "$" and "%" in it), tries it before it lists it,
+    // names the icon put beside it, and keeps the folder's name and words; the desktop tools accept it.
+    void aFolderCopyPutsItsEntryAndIconInPlace() {
+        const QString bundle = makeFolderCopy(u"Kestrin 2 \"β\" $HOME 100%"_s);
+        const XdgApplicationEntry entry = entryOf(bundle);
+        QCOMPARE(entry.install(), Outcome(true));
+        QCOMPARE(entry.entryPath(), dataHome() + u"/applications/com.mossgate.corvane.mac.desktop"_s);
+        const QString text = QString::fromUtf8(contentOf(entry.entryPath()));
+        const QString program = bundle + u"/Contents/bin/kestrin"_s;
+        QCOMPARE(desktopEntryProgram(desktopEntryValue(text, u"Exec").value_or(QString())), program);
+        QCOMPARE(desktopEntryValue(text, u"TryExec"), program);
+        QCOMPARE(desktopEntryValue(text, u"Icon"), u"com.mossgate.corvane.mac"_s);
+        QCOMPARE(desktopEntryValue(text, u"Name"), u"Kestrin"_s);
+        QCOMPARE(desktopEntryValue(text, u"StartupWMClass"), u"Kestrin"_s);
+        QCOMPARE(text.count(u"Exec="_s), 2); // Exec and TryExec, once each
+        QCOMPARE(contentOf(entry.iconPath()),
+                 contentOf(QStringLiteral(REPO_ROOT "/packaging/icons/kestrin.svg")));
+        QCOMPARE(entry.iconPath(),
+                 dataHome() + u"/icons/hicolor/scalable/apps/com.mossgate.corvane.mac.svg"_s);
+        acceptedByTheDesktopTools(entry.entryPath());
+    }
+
+    // A start with nothing changed writes nothing; a start from a moved or updated folder puts the
+    // entry right again.
+    void itIsWrittenOnlyWhenItDiffers() {
+        const XdgApplicationEntry first = entryOf(makeFolderCopy(u"Kestrin"_s));
+        QCOMPARE(first.install(), Outcome(true));
+        const QDateTime written = QFileInfo(first.entryPath()).lastModified();
+        QCOMPARE(first.install(), Outcome(false));
+        QCOMPARE(QFileInfo(first.entryPath()).lastModified(), written);
+
+        const QString moved = makeFolderCopy(u"Applications/Kestrin"_s);
+        QCOMPARE(entryOf(moved).install(), Outcome(true));
+        QCOMPARE(desktopEntryValue(QString::fromUtf8(contentOf(first.entryPath())), u"TryExec"),
+                 moved + u"/Contents/bin/kestrin"_s);
+    }
+
+    // A packaged copy's entry is the system's, and a build not laid out as a folder has none: neither
+    // writes anything.
+    void aPackagedCopyOrABareBuildWritesNothing_data() {
+        QTest::addColumn<bool>("packaged");
+        QTest::addColumn<bool>("carriesAnEntry");
+        QTest::newRow("packaged") << true << true;
+        QTest::newRow("a bare build") << false << false;
+    }
+    void aPackagedCopyOrABareBuildWritesNothing() {
+        QFETCH(bool, packaged);
+        QFETCH(bool, carriesAnEntry);
+        const QString bundle =
+            carriesAnEntry ? makeFolderCopy(u"usr/lib/kestrin"_s) : m_dir.filePath(u"build"_s);
+        const XdgApplicationEntry entry = entryOf(bundle, packaged);
+        QVERIFY(!entry.applies());
+        QCOMPARE(entry.install(), Outcome(false));
+        QVERIFY(!QDir(dataHome()).exists());
+    }
+
+    void aFolderThatCannotBeMadeIsAWordedFailure() {
+        writeFile(m_dir.filePath(u"blocked"_s), "not a folder");
+        const XdgApplicationEntry entry(makeFolderCopy(u"Kestrin"_s), u"com.mossgate.corvane.mac"_s, false,
+                                        m_dir.filePath(u"blocked"_s));
+        const std::expected<bool, QString> outcome = entry.install();
+        QVERIFY(!outcome);
+        QVERIFY(outcome.error().contains(u"could not be created"_s));
+    }
+};
+
 // logind's manager and the session's screensaver, as far as keep-awake uses them.
 class FakeLogind : public QObject {
     Q_OBJECT
@@ -269,9 +365,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TestSettingsDefaults defaults;
     TestXdgAutostartLoginItem loginItem;
+    TestXdgApplicationEntry applicationEntry;
     TestInhibitorSleepAssertions keepAwake;
     return QTest::qExec(&defaults, argc, argv) | QTest::qExec(&loginItem, argc, argv) |
-           QTest::qExec(&keepAwake, argc, argv);
+           QTest::qExec(&applicationEntry, argc, argv) | QTest::qExec(&keepAwake, argc, argv);
 }
 
 #include "tst_LinuxAdapters.moc"
