@@ -18,9 +18,13 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -30,24 +34,46 @@ constexpr QSize screenSize(1280, 800);
 constexpr int serverStartMs = 60000;
 constexpr QStringView appIndicators = u"ubuntu-appindicators@ubuntu.com";
 
-// GNOME Shell on the test's display with a session bus whose only services are its own, a system bus
-// of its own (the shell asks logind, accounts and others there, and copes with none answering), and
-// its settings in a key file of the test's HOME; stopped when it goes.
+// GNOME Shell with a session bus whose only services are its own, a system bus of its own (the shell
+// asks logind, accounts and others there, and copes with none answering), and its settings in a key
+// file of the test's HOME; stopped when it goes. On X11 it runs on the test's display; on Wayland it
+// runs headless, with a virtual monitor, and with the test's hand (fixtures/gnome-shell-test), since
+// there GNOME opens no window list, input or screenshot to other programs.
 class GnomeShell {
 public:
+    static constexpr QStringView testHand = u"kestrin-test@mossgate.com";
+
+    // `display`: the X display to run on; empty for Wayland.
     GnomeShell(const QString& display, bool withAppIndicators) {
+        const bool wayland = display.isEmpty();
         QDir().mkpath(m_home.filePath(u".config/glib-2.0/settings"_s));
         QFile settings(m_home.filePath(u".config/glib-2.0/settings/keyfile"_s));
         if (!settings.open(QIODevice::WriteOnly) ||
             !QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             return;
-        // No welcome tour over the desktop; the extension enabled before the shell starts.
+        QStringList extensions;
+        if (withAppIndicators)
+            extensions.append(u"'%1'"_s.arg(appIndicators));
+        if (wayland) {
+            extensions.append(u"'%1'"_s.arg(testHand));
+            const QString hand =
+                m_home.filePath(u".local/share/gnome-shell/extensions/"_s + testHand.toString());
+            QDir().mkpath(hand);
+            for (const QString& file : {u"metadata.json"_s, u"extension.js"_s})
+                QFile::copy(QStringLiteral(REPO_ROOT "/desktop/tests/support/fixtures/gnome-shell-test/") +
+                                file,
+                            hand + u'/' + file);
+        }
+        // No welcome tour over the desktop; the extensions enabled before the shell starts.
         settings.write(
             u"[org/gnome/shell]\nwelcome-dialog-last-shown-version='999'\nenabled-extensions=[%1]\n"_s
-                .arg(withAppIndicators ? u"'%1'"_s.arg(appIndicators) : QString())
+                .arg(extensions.join(u", "_s))
                 .toUtf8());
         settings.close();
-        m_environment.insert(u"DISPLAY"_s, display);
+        if (wayland)
+            m_environment.insert(u"WAYLAND_DISPLAY"_s, u"wayland-0"_s);
+        else
+            m_environment.insert(u"DISPLAY"_s, display);
         m_environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_session.address());
         m_environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, m_system.address());
         m_environment.insert(u"HOME"_s, m_home.path());
@@ -55,7 +81,7 @@ public:
         m_environment.insert(u"XDG_DATA_HOME"_s, m_home.filePath(u".local/share"_s));
         m_environment.insert(u"XDG_CACHE_HOME"_s, m_home.filePath(u".cache"_s));
         m_environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
-        m_environment.insert(u"XDG_SESSION_TYPE"_s, u"x11"_s);
+        m_environment.insert(u"XDG_SESSION_TYPE"_s, wayland ? u"wayland"_s : u"x11"_s);
         m_environment.insert(u"XDG_CURRENT_DESKTOP"_s, u"GNOME"_s);
         m_environment.insert(u"GSETTINGS_BACKEND"_s, u"keyfile"_s);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -64,8 +90,11 @@ public:
         m_shell.setProcessEnvironment(environment);
         m_shell.setStandardOutputFile(QProcess::nullDevice());
         m_shell.setStandardErrorFile(m_home.filePath(u"shell.log"_s));
-        m_shell.start(u"gnome-shell"_s, {u"--x11"_s, u"--replace"_s});
-        m_running = m_shell.waitForStarted() && settled(withAppIndicators);
+        m_shell.start(u"gnome-shell"_s, wayland ? QStringList{u"--headless"_s, u"--wayland"_s, u"--no-x11"_s,
+                                                              u"--virtual-monitor"_s, u"1280x800"_s}
+                                                : QStringList{u"--x11"_s, u"--replace"_s});
+        m_running = m_shell.waitForStarted() && settled(withAppIndicators) &&
+                    (!wayland || waitForName(u"com.mossgate.KestrinTest"_s, u"the test's hand never came"_s));
     }
     ~GnomeShell() { stopProcess(m_shell); }
 
@@ -75,9 +104,7 @@ public:
     corvane::Environment forKestrin() const {
         corvane::Environment environment = m_environment;
         environment.insert(u"CORVANE_SUPPRESS_WELCOME"_s, u"1"_s);
-        environment.insert(u"LSAN_OPTIONS"_s,
-                           u"suppressions=" REPO_ROOT
-                           "/desktop/tests/support/fixtures/gnome-leaks.supp:fast_unwind_on_malloc=0"_s);
+        environment.insert(u"LSAN_OPTIONS"_s, desktopLeakOptions());
         return environment;
     }
     // Why it is not running, and the end of its log.
@@ -99,17 +126,16 @@ private:
             m_problem = u"the shell stayed in the Overview"_s;
             return false;
         }
-        if (withAppIndicators && !waitUntil(
-                                     [&] {
-                                         return session.interface()
-                                             ->isServiceRegistered(u"org.kde.StatusNotifierWatcher"_s)
-                                             .value();
-                                     },
-                                     30000)) {
-            m_problem = u"the extension's watcher never came"_s;
-            return false;
-        }
-        return true;
+        return !withAppIndicators ||
+               waitForName(u"org.kde.StatusNotifierWatcher"_s, u"the extension's watcher never came"_s);
+    }
+
+    bool waitForName(const QString& name, const QString& problem) {
+        QDBusConnection session = bus();
+        if (waitUntil([&] { return session.interface()->isServiceRegistered(name).value(); }, 30000))
+            return true;
+        m_problem = problem;
+        return false;
     }
 
     // The shell goes to the Overview once its start-up animation is over; left before then, it goes
@@ -171,6 +197,39 @@ std::optional<QPoint> firstChoiceUnder(QPoint icon) {
                 return menu.topLeft() + QPoint(x + 10, y + 4);
         }
     return std::nullopt;
+}
+
+// The test's hand inside a Wayland shell (fixtures/gnome-shell-test): what it answers, or nothing when
+// the call failed.
+QJsonArray askHand(QDBusConnection& bus, const QString& method, const QVariantList& arguments = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(u"com.mossgate.KestrinTest"_s, u"/"_s,
+                                                       u"com.mossgate.KestrinTest"_s, method);
+    call.setArguments(arguments);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {};
+    return QJsonDocument::fromJson(reply.arguments().value(0).toString().toUtf8()).array();
+}
+
+bool handDid(QDBusConnection& bus, const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(u"com.mossgate.KestrinTest"_s, u"/"_s,
+                                                       u"com.mossgate.KestrinTest"_s, method);
+    call.setArguments(arguments);
+    return bus.call(call, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+}
+
+QRect boxOf(const QJsonValue& entry) {
+    return {entry[u"x"_s].toInt(), entry[u"y"_s].toInt(), entry[u"width"_s].toInt(),
+            entry[u"height"_s].toInt()};
+}
+
+// Kestrin's windows that mutter shows now.
+QList<QRect> kestrinWindowsOnWayland(QDBusConnection& bus) {
+    QList<QRect> windows;
+    for (const QJsonValue window : askHand(bus, u"Windows"_s))
+        if (window[u"wmClass"_s].toString() == u"com.mossgate.corvane.mac"_s && window[u"visible"_s].toBool())
+            windows.append(boxOf(window));
+    return windows;
 }
 
 } // namespace
@@ -236,6 +295,67 @@ private Q_SLOTS:
                  qPrintable(u"exit %1: "_s.arg(kestrin.process().exitCode()) + kestrin.drain().right(3000)));
         QVERIFY(!processAlive(server));
         QTRY_VERIFY(watched::itemOf(bus, pid).isEmpty());
+    }
+
+    // Ubuntu's desktop on Wayland, seen through the test's hand in the shell: the same menu and choice
+    // open the panel where mutter puts it (GNOME lets no client place a window), on screen and below the
+    // bar, as a window of Kestrin's app id; Escape closes it and a double click opens it again.
+    void onWaylandWithAppIndicatorsOneClickAndOneChoiceOpenThePanel() {
+        const GnomeShell shell(QString(), true);
+        QVERIFY2(shell.running(), qPrintable(u"GNOME Shell on Wayland with its AppIndicator extension "
+                                             "(Debian's packages) did not start: "_s +
+                                             shell.log()));
+        QDBusConnection bus = shell.bus();
+        const int port = freeLoopbackPort();
+        Kestrin kestrin(port, {}, shell.forKestrin(), {});
+        const auto pid = static_cast<pid_t>(kestrin.process().processId());
+        QTRY_VERIFY_WITH_TIMEOUT(!watched::itemOf(bus, pid).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, serverStartMs);
+        QTest::qWait(2000); // the item stays
+        const QJsonArray indicators = askHand(bus, u"Indicators"_s);
+        QVERIFY2(indicators.size() == 1 && indicators.first()[u"visible"_s].toBool(),
+                 QJsonDocument(indicators).toJson().constData());
+        const QPoint icon = boxOf(indicators.first()).center();
+        QVERIFY2(icon.x() > screenSize.width() / 2 && icon.y() < topBarHeight, qPrintable(debugText(icon)));
+        QVERIFY(
+            handDid(bus, u"Screenshot"_s, {QStringLiteral(GALLERY_DIR "/desktop-gnome-wayland-bar.png")}));
+
+        QVERIFY(handDid(bus, u"Click"_s, {icon.x(), icon.y(), 1}));
+        QJsonArray rows;
+        QTRY_VERIFY_WITH_TIMEOUT(!(rows = askHand(bus, u"MenuRows"_s)).isEmpty(), 5000);
+        QCOMPARE(rows.first()[u"label"_s].toString(), u"Kestrin is on"_s);
+        QCOMPARE(rows.first()[u"sensitive"_s].toBool(), false);
+        const auto choice =
+            std::ranges::find_if(rows, [](const QJsonValue& row) { return row[u"sensitive"_s].toBool(); });
+        QVERIFY(choice != rows.end());
+        QCOMPARE((*choice)[u"label"_s].toString(), u"Open Kestrin"_s);
+        QTest::qWait(300);
+        QVERIFY(
+            handDid(bus, u"Screenshot"_s, {QStringLiteral(GALLERY_DIR "/desktop-gnome-wayland-menu.png")}));
+        const QPoint row = boxOf(*choice).center();
+        QVERIFY(handDid(bus, u"Click"_s, {row.x(), row.y(), 1}));
+        QList<QRect> windows;
+        QVERIFY2(waitUntil([&] { return (windows = kestrinWindowsOnWayland(bus)).size() == 1; }, 15000),
+                 "the menu's first choice did not open the panel");
+        QVERIFY2(QRect(QPoint(0, 0), screenSize).contains(windows.first()) &&
+                     windows.first().top() >= topBarHeight,
+                 qPrintable(debugText(windows.first())));
+        QTest::qWait(500);
+        QVERIFY(
+            handDid(bus, u"Screenshot"_s, {QStringLiteral(GALLERY_DIR "/desktop-gnome-wayland-panel.png")}));
+
+        QVERIFY(handDid(bus, u"Key"_s, {u"Escape"_s}));
+        QVERIFY(waitUntil([&] { return kestrinWindowsOnWayland(bus).isEmpty(); }, 5000));
+        QTest::qWait(500);
+        QVERIFY(handDid(bus, u"Click"_s, {icon.x(), icon.y(), 2}));
+        QVERIFY(waitUntil([&] { return kestrinWindowsOnWayland(bus).size() == 1; }, 15000));
+
+        const pid_t server = childrenOf(pid).first();
+        kestrin.terminate();
+        QVERIFY(kestrin.process().waitForFinished(15000));
+        QVERIFY2(kestrin.process().exitCode() == 0,
+                 qPrintable(u"exit %1: "_s.arg(kestrin.process().exitCode()) + kestrin.drain().right(3000)));
+        QVERIFY(!processAlive(server));
     }
 
     // Fedora's desktop has no tray: once Kestrin has waited for one, the panel is a window titled

@@ -308,8 +308,7 @@ private Q_SLOTS:
                             {u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s},
                             {u"WAYLAND_DEBUG"_s, u"client"_s},
                             {u"LSAN_OPTIONS"_s,
-                             u"suppressions=" REPO_ROOT
-                             "/desktop/tests/support/fixtures/wayland-leaks.supp:fast_unwind_on_malloc=0"_s},
+                             desktopLeakOptions()},
                         },
                         {});
         const QString appId =
@@ -359,8 +358,7 @@ private Q_SLOTS:
                             {u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address()},
                             {u"QT_LOGGING_RULES"_s, u"kestrin.tray.info=true"_s},
                             {u"LSAN_OPTIONS"_s,
-                             u"suppressions=" REPO_ROOT
-                             "/desktop/tests/support/fixtures/wayland-leaks.supp:fast_unwind_on_malloc=0"_s},
+                             desktopLeakOptions()},
                         },
                         {});
         const QString pid = QString::number(kestrin.process().processId());

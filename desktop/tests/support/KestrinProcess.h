@@ -39,6 +39,13 @@ struct DesktopSpeed {
     }
 };
 
+// LeakSanitizer's options for a Kestrin on a real desktop, which excuse the desktop libraries' own leaks
+// (fixtures/desktop-leaks.supp) and nothing of Kestrin's.
+inline QString desktopLeakOptions() {
+    return QStringLiteral("suppressions=" REPO_ROOT
+                          "/desktop/tests/support/fixtures/desktop-leaks.supp:fast_unwind_on_malloc=0");
+}
+
 // What kestrin reads on its standard input: a pipe closed at once, a pipe the test types commands
 // into, or the null device, as a service has.
 enum class KestrinInput { closed, typed, nullDevice };
