@@ -11,6 +11,8 @@
 #include "support/WatchedItems.h"
 #include "support/XScreen.h"
 
+#include <corvane/XdgApplicationEntry.h>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -25,6 +27,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -43,9 +46,13 @@ class GnomeShell {
 public:
     static constexpr QStringView testHand = u"kestrin-test@mossgate.com";
 
-    // `display`: the X display to run on; empty for Wayland.
-    GnomeShell(const QString& display, bool withAppIndicators) {
+    // `display`: the X display to run on; empty for Wayland. `beforeStart` is given the data folder of
+    // the session's HOME before the shell reads it.
+    GnomeShell(const QString& display, bool withAppIndicators,
+               const std::function<void(const QString& dataHome)>& beforeStart = {}) {
         const bool wayland = display.isEmpty();
+        if (beforeStart)
+            beforeStart(m_home.filePath(u".local/share"_s));
         QDir().mkpath(m_home.filePath(u".config/glib-2.0/settings"_s));
         QFile settings(m_home.filePath(u".config/glib-2.0/settings/keyfile"_s));
         if (!settings.open(QIODevice::WriteOnly) ||
@@ -223,13 +230,31 @@ QRect boxOf(const QJsonValue& entry) {
             entry[u"height"_s].toInt()};
 }
 
-// Kestrin's windows that mutter shows now.
-QList<QRect> kestrinWindowsOnWayland(QDBusConnection& bus) {
-    QList<QRect> windows;
+// Kestrin's windows that mutter shows now, as the hand tells them.
+QJsonArray kestrinWindowsOnWayland(QDBusConnection& bus) {
+    QJsonArray windows;
     for (const QJsonValue window : askHand(bus, u"Windows"_s))
         if (window[u"wmClass"_s].toString() == u"com.mossgate.corvane.mac"_s && window[u"visible"_s].toBool())
-            windows.append(boxOf(window));
+            windows.append(window);
     return windows;
+}
+
+// A folder copy of the built Kestrin, as people unpack one: its programs, Info.json, desktop entry and
+// icon. Answers the path of its kestrin.
+QString folderCopy(const QString& folder) {
+    QDir(folder).mkpath(u"Contents/bin"_s);
+    QDir(folder).mkpath(u"Contents/Resources"_s);
+    const QString built = QFileInfo(QStringLiteral(KESTRIN)).absolutePath();
+    for (const QString& program : {u"kestrin"_s, u"kestrin-tray"_s})
+        QFile::copy(built + u'/' + program, folder + u"/Contents/bin/"_s + program);
+    QFile::copy(QStringLiteral(REPO_ROOT "/packaging/kestrin.desktop"),
+                folder + u"/Contents/Resources/com.mossgate.corvane.mac.desktop"_s);
+    QFile::copy(QStringLiteral(REPO_ROOT "/packaging/icons/kestrin.svg"),
+                folder + u"/Contents/Resources/kestrin.svg"_s);
+    QFile info(folder + u"/Contents/Info.json"_s);
+    if (info.open(QIODevice::WriteOnly))
+        info.write(R"({"CFBundleIdentifier": "com.mossgate.corvane.mac", "CFBundleName": "Kestrin"})");
+    return folder + u"/Contents/bin/kestrin"_s;
 }
 
 } // namespace
@@ -297,17 +322,27 @@ private Q_SLOTS:
         QTRY_VERIFY(watched::itemOf(bus, pid).isEmpty());
     }
 
-    // Ubuntu's desktop on Wayland, seen through the test's hand in the shell: the same menu and choice
-    // open the panel where mutter puts it (GNOME lets no client place a window), on screen and below the
-    // bar, as a window of Kestrin's app id; Escape closes it and a double click opens it again.
+    // Ubuntu's desktop on Wayland, seen through the test's hand in the shell, with Kestrin run from a
+    // folder copy: the same menu and choice open the panel where mutter puts it (GNOME lets no client
+    // place a window), on screen and below the bar, as a window the shell takes for Kestrin, by name,
+    // through the entry the copy makes known; Escape closes it and a double click opens it again.
     void onWaylandWithAppIndicatorsOneClickAndOneChoiceOpenThePanel() {
-        const GnomeShell shell(QString(), true);
+        const QTemporaryDir folder;
+        const QString program = folderCopy(folder.filePath(u"Kestrin"_s));
+        // The copy's entry as an earlier start put it in place: the shell reads entries at its start
+        // (here it does not notice one added while it runs, where a desktop session does).
+        const auto entryInPlace = [&](const QString& dataHome) {
+            const corvane::XdgApplicationEntry entry(folder.filePath(u"Kestrin"_s),
+                                                     u"com.mossgate.corvane.mac"_s, false, dataHome);
+            QVERIFY(entry.install().value_or(false));
+        };
+        const GnomeShell shell(QString(), true, entryInPlace);
         QVERIFY2(shell.running(), qPrintable(u"GNOME Shell on Wayland with its AppIndicator extension "
                                              "(Debian's packages) did not start: "_s +
                                              shell.log()));
         QDBusConnection bus = shell.bus();
         const int port = freeLoopbackPort();
-        Kestrin kestrin(port, {}, shell.forKestrin(), {});
+        Kestrin kestrin(port, {}, shell.forKestrin(), {}, KestrinInput::closed, program);
         const auto pid = static_cast<pid_t>(kestrin.process().processId());
         QTRY_VERIFY_WITH_TIMEOUT(!watched::itemOf(bus, pid).isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, serverStartMs);
@@ -334,12 +369,14 @@ private Q_SLOTS:
             handDid(bus, u"Screenshot"_s, {QStringLiteral(GALLERY_DIR "/desktop-gnome-wayland-menu.png")}));
         const QPoint row = boxOf(*choice).center();
         QVERIFY(handDid(bus, u"Click"_s, {row.x(), row.y(), 1}));
-        QList<QRect> windows;
+        QJsonArray windows;
         QVERIFY2(waitUntil([&] { return (windows = kestrinWindowsOnWayland(bus)).size() == 1; }, 15000),
                  "the menu's first choice did not open the panel");
-        QVERIFY2(QRect(QPoint(0, 0), screenSize).contains(windows.first()) &&
-                     windows.first().top() >= topBarHeight,
-                 qPrintable(debugText(windows.first())));
+        const QRect panel = boxOf(windows.first());
+        QCOMPARE(windows.first()[u"app"_s].toString(), u"com.mossgate.corvane.mac.desktop"_s);
+        QCOMPARE(windows.first()[u"appName"_s].toString(), u"Kestrin"_s);
+        QVERIFY2(QRect(QPoint(0, 0), screenSize).contains(panel) && panel.top() >= topBarHeight,
+                 qPrintable(debugText(panel)));
         QTest::qWait(500);
         QVERIFY(
             handDid(bus, u"Screenshot"_s, {QStringLiteral(GALLERY_DIR "/desktop-gnome-wayland-panel.png")}));
