@@ -393,17 +393,7 @@ private:
 };
 
 int main(int argc, char** argv) {
-    const VirtualDisplay display(screenSize);
-    if (display.name().isEmpty()) {
-        qCritical("Xvfb (Debian's xvfb package) did not start a display");
-        return 1;
-    }
-    qputenv("DISPLAY", display.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-    QApplication application(argc, argv);
-    TestRealTray test(display.name());
-    return QTest::qExec(&test, argc, argv);
+    return runOnVirtualDisplay<TestRealTray>(argc, argv, screenSize);
 }
 
 #include "tst_RealTray.moc"

@@ -5,7 +5,9 @@
 // from the test's own connection, written to the gallery.
 
 #include "TestSupport.h"
+#include "VirtualDisplay.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMap>
@@ -70,4 +72,21 @@ inline void photograph(const QString& name) {
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
     QVERIFY(!screen.isNull());
     QVERIFY(screen.save(u"%1/%2.png"_s.arg(QStringLiteral(GALLERY_DIR), name)));
+}
+
+// Runs the suite `Test`, made with the display's name, as a client of a virtual X display of its own
+// (of `size`), with no session bus of the machine's.
+template <typename Test>
+int runOnVirtualDisplay(int argc, char** argv, QSize size) {
+    const VirtualDisplay display(size);
+    if (display.name().isEmpty()) {
+        qCritical("Xvfb (Debian's xvfb package) did not start a display");
+        return 1;
+    }
+    qputenv("DISPLAY", display.name().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    QApplication application(argc, argv);
+    Test test(display.name());
+    return QTest::qExec(&test, argc, argv);
 }
