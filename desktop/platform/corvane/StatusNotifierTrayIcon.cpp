@@ -93,7 +93,7 @@ void StatusNotifierTrayIcon::registerWithWatcher() {
         QDBusMessage::createMethodCall(watcherService.toString(), u"/StatusNotifierWatcher"_s,
                                        watcherService.toString(), u"RegisterStatusNotifierItem"_s);
     call << itemPath.toString();
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, registrationTimeoutMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, asked = ++m_registrations](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();

@@ -25,6 +25,10 @@ public:
     static constexpr QStringView itemPath = u"/StatusNotifierItem";
     static constexpr QStringView menuPath = u"/MenuBar";
     static constexpr int callTimeoutMs = 2000;
+    // How long the watcher may take to answer a registration. A desktop that is starting (Plasma's
+    // shell at login, say) can keep its watcher busy for seconds; the item counts as shown meanwhile,
+    // and only a refusal, or no answer at all in this time, takes that back.
+    static constexpr int registrationTimeoutMs = 25000;
 
     // `id`: the application's name for the host ("kestrin"); `title`: what the host may show.
     StatusNotifierTrayIcon(QString id, QString title, QDBusConnection bus = ownSessionConnection(),

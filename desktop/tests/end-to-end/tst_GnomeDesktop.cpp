@@ -176,20 +176,6 @@ private:
 
 constexpr int topBarHeight = 32;
 
-// Where the icon is in the top bar: the middle of its orange eyeglasses, or nothing.
-std::optional<QPoint> iconInTopBar() {
-    const QImage bar =
-        QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, screenSize.width(), topBarHeight).toImage();
-    QRect found;
-    for (int y = 0; y < bar.height(); ++y)
-        for (int x = 0; x < bar.width(); ++x) {
-            const QColor pixel = bar.pixelColor(x, y);
-            if (pixel.red() > 150 && pixel.red() > 2 * pixel.green() && pixel.red() > 2 * pixel.blue())
-                found |= QRect(x, y, 1, 1);
-        }
-    return found.isValid() ? std::optional(found.center()) : std::nullopt;
-}
-
 // The menu's first choice: the first row of bright (enabled) words in the menu under the icon at `icon`.
 // The status line above it is dimmed, as rows that cannot be chosen are.
 std::optional<QPoint> firstChoiceUnder(QPoint icon) {
@@ -284,7 +270,8 @@ private Q_SLOTS:
         QTest::qWait(2000);                                                   // the item stays
         QVERIFY2(!watched::itemOf(bus, pid).isEmpty(), qPrintable(shell.log()));
         std::optional<QPoint> icon;
-        QTRY_VERIFY_WITH_TIMEOUT((icon = iconInTopBar()).has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (icon = kestrinIconWithin(QRect(0, 0, screenSize.width(), topBarHeight))).has_value(), 5000);
         QVERIFY2(icon->x() > screenSize.width() / 2, qPrintable(debugText(*icon))); // on the right
         photograph(u"desktop-gnome-bar"_s);
         QCOMPARE(visibleWindows(u"kestrin"_s).size(), 0);

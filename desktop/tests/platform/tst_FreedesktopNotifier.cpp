@@ -132,8 +132,10 @@ private Q_SLOTS:
         waited.start();
         notifier.show(stopped);
         QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, FreedesktopNotifier::answerMilliseconds + 5000);
-        QVERIFY2(waited.elapsed() >= FreedesktopNotifier::answerMilliseconds - 100,
-                 "it was not the bound that gave it back");
+        // The bound, not a quick refusal, gave it back: D-Bus's timers are coarse, and may end the
+        // wait up to a twentieth early.
+        QVERIFY2(waited.elapsed() >= FreedesktopNotifier::answerMilliseconds * 9 / 10,
+                 qPrintable(u"given back after %1 ms"_s.arg(waited.elapsed())));
         QCOMPARE(unavailable.first().first().value<Notice>(), stopped);
         QDBusConnection::disconnectFromBus(u"kestrin-waiting"_s);
     }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMap>
 #include <QPixmap>
 #include <QProcess>
@@ -72,6 +73,21 @@ inline void photograph(const QString& name) {
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
     QVERIFY(!screen.isNull());
     QVERIFY(screen.save(u"%1/%2.png"_s.arg(QStringLiteral(GALLERY_DIR), name)));
+}
+
+// Where Kestrin's icon is within `area` of the screen: the middle of its orange eyeglasses, or nothing.
+inline std::optional<QPoint> kestrinIconWithin(const QRect& area) {
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .toImage();
+    QRect found;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            if (pixel.red() > 150 && pixel.red() > 2 * pixel.green() && pixel.red() > 2 * pixel.blue())
+                found |= QRect(x, y, 1, 1);
+        }
+    return found.isValid() ? std::optional(area.topLeft() + found.center()) : std::nullopt;
 }
 
 // Runs the suite `Test`, made with the display's name, as a client of a virtual X display of its own
