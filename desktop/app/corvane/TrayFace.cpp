@@ -2,7 +2,6 @@
 
 #include <corvane/agents/ApprovalView.h>
 #include <corvane/glasses/GlassesSetupView.h>
-#include <corvane/shell/AppConfiguration.h>
 #include <corvane/shell/Environment.h>
 #include <corvane/updates/UpdateAlertView.h>
 #include <corvane/welcome/FolderChooser.h>
@@ -82,12 +81,12 @@ TrayFace::TrayFace(ServerViewModel& model, UpdatesModel& updates, ScreenModels s
     , m_welcome(screens.welcome)
     , m_motion(std::make_unique<PortalMotionPreference>())
     , m_statusIcon(std::make_unique<StatusNotifierTrayIcon>(u"kestrin"_s, u"Kestrin"_s))
-    , m_notifier(std::make_unique<FreedesktopNotifier>(AppConfiguration::defaultBundleIdentifier.toString()))
+    , m_notifier(std::make_unique<FreedesktopNotifier>(bundle.bundleIdentifier()))
     , m_tray(withFonts(model, bundle), updates, m_statusIcon.get()) {
     m_tray.setNotifier(m_notifier.get());
     // Every window carries Kestrin's icon and, on Wayland, the app id of its desktop entry, so that a
     // task list shows Kestrin and not a generic window.
-    QGuiApplication::setDesktopFileName(AppConfiguration::defaultBundleIdentifier.toString());
+    QGuiApplication::setDesktopFileName(bundle.bundleIdentifier());
     QApplication::setWindowIcon(kestrinIcon());
     // A folder copy has no entry of the system's for that app id: it makes its own known to the desktop.
     const XdgApplicationEntry entry(bundle.path, bundle.bundleIdentifier(),

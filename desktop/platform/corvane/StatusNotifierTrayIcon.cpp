@@ -71,7 +71,7 @@ StatusNotifierTrayIcon::StatusNotifierTrayIcon(QString id, QString title, QDBusC
 }
 
 QDBusConnection StatusNotifierTrayIcon::ownSessionConnection() {
-    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"kestrin-status-notifier"_s);
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, ownConnectionName.toString());
 }
 
 StatusNotifierTrayIcon::~StatusNotifierTrayIcon() {
@@ -80,6 +80,9 @@ StatusNotifierTrayIcon::~StatusNotifierTrayIcon() {
     m_bus.unregisterService(m_service);
     m_bus.unregisterObject(itemPath.toString());
     m_bus.unregisterObject(menuPath.toString());
+    // Watchers know the item by its connection: closing the item's own takes it off every tray.
+    if (m_bus.name() == ownConnectionName)
+        QDBusConnection::disconnectFromBus(m_bus.name());
 }
 
 // Shown from the moment it asks, so that no other icon stands in for it meanwhile; a refusal takes it

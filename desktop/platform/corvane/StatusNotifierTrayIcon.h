@@ -24,6 +24,7 @@ public:
     static constexpr QStringView watcherService = u"org.kde.StatusNotifierWatcher";
     static constexpr QStringView itemPath = u"/StatusNotifierItem";
     static constexpr QStringView menuPath = u"/MenuBar";
+    static constexpr QStringView ownConnectionName = u"kestrin-status-notifier";
     static constexpr int callTimeoutMs = 2000;
     // How long the watcher may take to answer a registration. A desktop that is starting (Plasma's
     // shell at login, say) can keep its watcher busy for seconds; the item counts as shown meanwhile,
@@ -45,7 +46,8 @@ public:
     void setToolTip(const QString& text) override;
     void setMenu(const QList<MenuRow>& rows) override;
 
-    // The item's name on the bus, as the watcher is told it.
+    // The item's own name on the bus. Watchers are told its object path, and know it by its connection;
+    // the name is kept for tools and older hosts that look for items by name.
     const QString& serviceName() const { return m_service; }
 
 private:

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace corvane {
@@ -18,6 +19,15 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Marks an entry as a folder copy's, so that a packaged copy knows it may take it away.
+constexpr QStringView folderCopyKey = u"X-Kestrin-Folder-Copy";
+
+// A desktop-file id that is safe as a file name and an Icon value: letters, digits, '.', '_', '-'.
+bool isSafeIdentifier(const QString& identifier) {
+    static const QRegularExpression safe(u"^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)*$"_s);
+    return safe.match(identifier).hasMatch();
+}
+
 // The folder's entry with this copy's program and the installed icon's name in place of its own.
 QByteArray entryFor(const QByteArray& folderEntry, const QString& program, const QString& icon) {
     QStringList lines;
@@ -29,9 +39,10 @@ QByteArray entryFor(const QByteArray& folderEntry, const QString& program, const
         if (inMainGroup && line.contains(u'=') && key == u"Exec"_s) {
             lines.append(u"Exec="_s + desktopEntryExec(program));
             lines.append(u"TryExec="_s + desktopEntryString(program));
+            lines.append(folderCopyKey.toString() + u"=true"_s);
         } else if (inMainGroup && line.contains(u'=') && key == u"Icon"_s) {
             lines.append(u"Icon="_s + icon);
-        } else if (!(inMainGroup && key == u"TryExec"_s)) {
+        } else if (!(inMainGroup && (key == u"TryExec"_s || key == folderCopyKey))) {
             lines.append(line);
         }
     }
@@ -61,7 +72,7 @@ XdgApplicationEntry::XdgApplicationEntry(QString bundlePath, QString identifier,
     , m_dataHome(std::move(dataHome)) {}
 
 bool XdgApplicationEntry::applies() const {
-    return !m_packaged && !m_identifier.isEmpty() && !m_dataHome.isEmpty() &&
+    return !m_packaged && isSafeIdentifier(m_identifier) && !m_dataHome.isEmpty() &&
            QFileInfo(m_bundlePath + u"/Contents/Resources/"_s + m_identifier + u".desktop"_s).isFile();
 }
 
@@ -74,9 +85,15 @@ QString XdgApplicationEntry::iconPath() const {
 }
 
 std::expected<bool, QString> XdgApplicationEntry::install() const {
+    if (m_packaged && isSafeIdentifier(m_identifier))
+        return removeFolderCopysEntry();
     if (!applies())
         return false;
     const QString resources = m_bundlePath + u"/Contents/Resources/"_s;
+    const QByteArray folderEntry = contentOf(resources + m_identifier + u".desktop"_s);
+    if (!desktopEntryValue(QString::fromUtf8(folderEntry), u"Exec"))
+        return std::unexpected(u"The folder's desktop entry %1 could not be read, or starts nothing."_s.arg(
+            resources + m_identifier + u".desktop"_s));
     const QByteArray icon = contentOf(resources + u"kestrin.svg"_s);
     if (icon.isEmpty())
         return std::unexpected(
@@ -86,11 +103,24 @@ std::expected<bool, QString> XdgApplicationEntry::install() const {
     if (!iconWritten)
         return iconWritten;
     const QString program = QDir::cleanPath(m_bundlePath + u"/Contents/bin/kestrin"_s);
-    const std::expected<bool, QString> entryWritten = writeIfDifferent(
-        entryPath(), entryFor(contentOf(resources + m_identifier + u".desktop"_s), program, m_identifier));
+    const std::expected<bool, QString> entryWritten =
+        writeIfDifferent(entryPath(), entryFor(folderEntry, program, m_identifier));
     if (!entryWritten)
         return entryWritten;
     return *iconWritten || *entryWritten;
+}
+
+// A folder copy's entry would stand in front of the package's own (the same id, in the user's folder):
+// once the packaged copy runs, it goes, with its icon. An entry of the person's own is left alone.
+std::expected<bool, QString> XdgApplicationEntry::removeFolderCopysEntry() const {
+    if (m_dataHome.isEmpty() ||
+        desktopEntryValue(QString::fromUtf8(contentOf(entryPath())), folderCopyKey) != u"true"_s)
+        return false;
+    QFile entry(entryPath());
+    if (!entry.remove())
+        return std::unexpected(u"%1 could not be removed: %2"_s.arg(entryPath(), entry.errorString()));
+    QFile::remove(iconPath());
+    return true;
 }
 
 } // namespace corvane

@@ -12,8 +12,9 @@ namespace corvane {
 // written to this user's applications folder with Exec and TryExec pointing at this copy's kestrin and
 // Icon naming the folder's icon, copied to this user's icon folder as <id>.svg. Written only where it
 // differs, so that each start after an update or a move puts it right, and a start with nothing changed
-// writes nothing. A packaged copy, whose entry is the system's, and a build that is not laid out as a
-// folder have no entry of the folder's own and are left alone.
+// writes nothing. A packaged copy's entry is the system's: it writes none, and takes away a folder
+// copy's that would stand in front of it. A build that is not laid out as a folder has no entry of its
+// own and is left alone.
 class XdgApplicationEntry {
 public:
     // `packaged`: whether this copy came in the system's package; `dataHome`: this user's data folder
@@ -24,10 +25,12 @@ public:
     bool applies() const;
     QString entryPath() const;
     QString iconPath() const;
-    // Puts the entry and the icon right; answers whether anything had to be written.
+    // Puts the entry and the icon right; answers whether anything had to be written or removed.
     std::expected<bool, QString> install() const;
 
 private:
+    std::expected<bool, QString> removeFolderCopysEntry() const;
+
     QString m_bundlePath;
     QString m_identifier;
     bool m_packaged;

@@ -1,7 +1,8 @@
-// Kestrin on GNOME Shell (X11, on a virtual display), with Debian's AppIndicator extension (Ubuntu's
-// desktop) and without it (Fedora's). With it, the icon is in the top bar, a click gives its menu,
-// which says whether Kestrin is on, and the menu's first choice opens the panel under the icon; a
-// double click opens it too. Without it, the panel comes as a window once no tray has appeared.
+// Kestrin on GNOME Shell, on X11 (a virtual display) and headless on Wayland, with Debian's AppIndicator
+// extension (Ubuntu's desktop) and without it (Fedora's). With it, the icon is in the top bar, a click
+// gives its menu, which says whether Kestrin is on, and the menu's first choice opens the panel (under
+// the icon on X11, where mutter puts it on Wayland); a double click opens it too. Without it, the panel
+// comes as a window once no tray has appeared.
 
 #include "support/KestrinProcess.h"
 #include "support/PrivateBus.h"
@@ -265,10 +266,11 @@ private Q_SLOTS:
         const int port = freeLoopbackPort();
         Kestrin kestrin(port, {}, shell.forKestrin(), {});
         const auto pid = static_cast<pid_t>(kestrin.process().processId());
-        QTRY_VERIFY_WITH_TIMEOUT(!watched::itemOf(bus, pid).isEmpty(), 20000);
+        QString item;
+        QTRY_VERIFY_WITH_TIMEOUT(!(item = watched::itemOf(bus, pid)).isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, serverStartMs); // the server runs
         QTest::qWait(2000);                                                   // the item stays
-        QVERIFY2(!watched::itemOf(bus, pid).isEmpty(), qPrintable(shell.log()));
+        QVERIFY2(watched::items(bus).contains(item), qPrintable(shell.log()));
         std::optional<QPoint> icon;
         QTRY_VERIFY_WITH_TIMEOUT(
             (icon = kestrinIconWithin(QRect(0, 0, screenSize.width(), topBarHeight))).has_value(), 5000);
@@ -306,7 +308,7 @@ private Q_SLOTS:
         QVERIFY2(kestrin.process().exitCode() == 0,
                  qPrintable(u"exit %1: "_s.arg(kestrin.process().exitCode()) + kestrin.drain().right(3000)));
         QVERIFY(!processAlive(server));
-        QTRY_VERIFY(watched::itemOf(bus, pid).isEmpty());
+        QTRY_VERIFY(!watched::items(bus).contains(item)); // the host took the icon away
     }
 
     // Ubuntu's desktop on Wayland, seen through the test's hand in the shell, with Kestrin run from a
@@ -324,6 +326,9 @@ private Q_SLOTS:
             QVERIFY(entry.install().value_or(false));
         };
         const GnomeShell shell(QString(), true, entryInPlace);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(QDir().mkpath(QStringLiteral(GALLERY_DIR)));
         QVERIFY2(shell.running(), qPrintable(u"GNOME Shell on Wayland with its AppIndicator extension "
                                              "(Debian's packages) did not start: "_s +
                                              shell.log()));

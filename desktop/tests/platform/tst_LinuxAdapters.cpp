@@ -164,6 +164,7 @@ class TestXdgApplicationEntry : public QObject {
     // A folder copy of Kestrin with its entry and icon, at `folder` under the test's folder.
     QString makeFolderCopy(const QString& folder) const {
         const QString bundle = m_dir.filePath(folder);
+        QDir(bundle).removeRecursively(); // as made afresh for each test
         QDir().mkpath(bundle + u"/Contents/Resources"_s);
         QDir().mkpath(bundle + u"/Contents/bin"_s);
         QFile::copy(QStringLiteral(REPO_ROOT "/packaging/kestrin.desktop"),
@@ -234,6 +235,40 @@ private Q_SLOTS:
         QVERIFY(!entry.applies());
         QCOMPARE(entry.install(), Outcome(false));
         QVERIFY(!QDir(dataHome()).exists());
+    }
+
+    // Installed from the package after a folder copy ran, Kestrin takes the copy's entry away (it would
+    // stand in front of the package's own, and start the old copy); an entry the person wrote stays.
+    void aPackagedCopyTakesAwayOnlyAFolderCopysEntry() {
+        const QString bundle = makeFolderCopy(u"Kestrin"_s);
+        QCOMPARE(entryOf(bundle).install(), Outcome(true));
+        const XdgApplicationEntry packaged = entryOf(makeFolderCopy(u"usr/lib/kestrin"_s), true);
+        QCOMPARE(packaged.install(), Outcome(true));
+        QVERIFY(!QFile::exists(packaged.entryPath()));
+        QVERIFY(!QFile::exists(packaged.iconPath()));
+
+        const QByteArray own = "[Desktop Entry]\nType=Application\nName=My Kestrin\nExec=kestrin --mine\n";
+        QDir().mkpath(QFileInfo(packaged.entryPath()).absolutePath());
+        writeFile(packaged.entryPath(), own);
+        QCOMPARE(packaged.install(), Outcome(false));
+        QCOMPARE(contentOf(packaged.entryPath()), own);
+    }
+
+    // What a folder says about itself is checked before it is written anywhere: an id that is not a
+    // plain desktop-file id writes nothing, and an entry that cannot be read replaces nothing.
+    void aFolderThatSaysTooLittleOrTooMuchWritesNothing() {
+        const QString bundle = makeFolderCopy(u"Kestrin"_s);
+        QFile::copy(bundle + u"/Contents/Resources/com.mossgate.corvane.mac.desktop"_s,
+                    bundle + u"/Contents/Resources/../autostart.desktop"_s);
+        QVERIFY(!XdgApplicationEntry(bundle, u"../autostart"_s, false, dataHome()).applies());
+        QCOMPARE(XdgApplicationEntry(bundle, u"../autostart"_s, false, dataHome()).install(), Outcome(false));
+
+        const XdgApplicationEntry entry = entryOf(bundle);
+        QCOMPARE(entry.install(), Outcome(true));
+        const QByteArray good = contentOf(entry.entryPath());
+        writeFile(bundle + u"/Contents/Resources/com.mossgate.corvane.mac.desktop"_s, "");
+        QVERIFY(!entry.install());
+        QCOMPARE(contentOf(entry.entryPath()), good);
     }
 
     void aFolderThatCannotBeMadeIsAWordedFailure() {

@@ -35,9 +35,15 @@ class FakeWatcher : public QObject, protected QDBusContext {
 public:
     QStringList registered;
     bool refuses = false;
+    int answersAfterMs = 0; // a watcher that is busy (a desktop starting up)
 
 public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString& serviceOrPath) {
+        if (answersAfterMs > 0) {
+            setDelayedReply(true);
+            QTimer::singleShot(answersAfterMs, this,
+                               [reply = message().createReply(), bus = connection()] { bus.send(reply); });
+        }
         if (refuses)
             sendErrorReply(QDBusError::Failed, u"not now"_s);
         else if (serviceOrPath.startsWith(u'/'))
@@ -92,7 +98,7 @@ QString signatureOf(const QVariant& value) {
     return QString::fromLatin1(QDBusMetaType::typeToSignature(value.metaType()));
 }
 
-// The properties an introspection of `path` declares for `interface`, with their types.
+// The properties an introspection's `xml` declares for `interface`, with their types.
 QMap<QString, QString> declaredProperties(const QString& xml, const QString& interface) {
     QMap<QString, QString> declared;
     QXmlStreamReader reader(xml);
@@ -126,13 +132,12 @@ public:
     QStringList faults;
     int reads = 0;
 
-    void readFor(std::chrono::milliseconds span) {
-        m_until.start();
-        m_span = span;
-    }
+    // Reads on for `span` after the item registers.
+    void readFor(std::chrono::milliseconds span) { m_span = span; }
 
 public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString& serviceOrPath) {
+        m_until.start();
         m_name = serviceOrPath.startsWith(u'/') ? message().service() : serviceOrPath;
         m_path = serviceOrPath.startsWith(u'/') ? serviceOrPath : u"/StatusNotifierItem"_s;
         read(); // before the registration is answered, as the extension does
@@ -339,6 +344,22 @@ private Q_SLOTS:
         QTRY_VERIFY(watcher.reads > 10);
         QTest::qWait(600); // the last round answered
         QVERIFY2(watcher.faults.isEmpty(), qPrintable(watcher.faults.join(u"; "_s)));
+    }
+
+    // A watcher that takes seconds to answer (a Plasma starting up) has registered the item all the same:
+    // the item counts as shown all along, not as gone until it answers.
+    void aSlowWatcherLeavesTheItemShown() {
+        FakeWatcher watcher;
+        watcher.answersAfterMs = 3000;
+        serveWatcher(watcher);
+        const auto stop = qScopeGuard([this] { stopWatcher(); });
+        StatusNotifierTrayIcon icon(u"kestrin"_s, u"Kestrin"_s, m_bus.connect(u"kestrin"_s));
+        QSignalSpy shown(&icon, &TrayIcon::shownChanged);
+        QTRY_COMPARE(watcher.registered.size(), 1);
+        QVERIFY(icon.isShown());
+        QTest::qWait(watcher.answersAfterMs + 500);
+        QVERIFY(icon.isShown());
+        QCOMPARE(shown.count(), 1); // shown once, never taken back
     }
 
     // The host's click comes with the point where the panel belongs, not the pointer's.

@@ -122,13 +122,6 @@ inline QStringList namesOf(const QList<QWidget*>& controls) {
     return names;
 }
 
-// Whether `widget` is what a scrolled area shows, where being larger than its holder is its purpose.
-inline bool scrolled(const QWidget& widget) {
-    const QWidget* holder = widget.parentWidget();
-    return holder && qobject_cast<const QAbstractScrollArea*>(holder->parentWidget()) &&
-           static_cast<const QAbstractScrollArea*>(holder->parentWidget())->viewport() == holder;
-}
-
 // What on `screen` has less room than its words need, one line each: a control narrower or lower
 // than its own least size (a text's advance, a key's label, a line that may shrink only so far),
 // wrapped words given fewer lines' height than they wrap to, or a control that reaches out of the

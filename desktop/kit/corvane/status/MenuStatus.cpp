@@ -19,18 +19,18 @@ MenuStatus MenuStatus::from(const ServerState& state, const std::optional<QStrin
                                   .headline = u"ON"_s,
                                   .lamp = ReadoutLamp::live,
                                   .detail = {u"PORT %1"_s.arg(port), u"PROCESS %1"_s.arg(running.pid)},
-                                  .line = u"Kestrin is on"_s};
+                                  .line = MenuWords::onLine.toString()};
                           },
                           [](const ServerState::Stopped&) {
                               return MenuStatus{.headline = u"OFF"_s,
                                                 .lamp = ReadoutLamp::off,
                                                 .sentence = MenuWords::offSentence.toString(),
-                                                .line = u"Kestrin is off"_s};
+                                                .line = MenuWords::offLine.toString()};
                           },
                           [](const ServerState::Starting&) {
                               return MenuStatus{.headline = u"STARTING"_s,
                                                 .lamp = ReadoutLamp::working,
-                                                .line = u"Kestrin is starting…"_s};
+                                                .line = MenuWords::startingLine.toString()};
                           },
                           [](const ServerState::Failed& failed) {
                               return MenuStatus{.headline = u"PROBLEM"_s,

@@ -13,6 +13,9 @@ inline constexpr QStringView offSentence = u"Your phone can't reach Kestrin whil
 inline constexpr QStringView checkForUpdates = u"Check for updates…";
 inline constexpr QStringView updateReady = u"Update ready — restart to install";
 
+inline constexpr QStringView onLine = u"Kestrin is on";
+inline constexpr QStringView offLine = u"Kestrin is off";
+inline constexpr QStringView startingLine = u"Kestrin is starting…";
 inline constexpr QStringView problemLine = u"Kestrin has a problem";
 inline constexpr QStringView openKestrin = u"Open Kestrin";
 

@@ -33,7 +33,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A step in an area that scrolls when its words need more height than the window has (larger faces
-// than the look's own, a larger scale); with the look's faces every step fits and nothing scrolls.
+// than the look's own, a larger scale).
 QScrollArea* scrolling(StepScreen* screen) {
     auto* area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
