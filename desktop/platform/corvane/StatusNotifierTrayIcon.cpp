@@ -3,6 +3,7 @@
 #include "StatusNotifierAdaptors.h"
 
 #include <QCoreApplication>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -49,12 +50,20 @@ StatusNotifierTrayIcon::StatusNotifierTrayIcon(QString id, QString title, QDBusC
             [this](const QString&, const QString&, const QString& owner) {
                 // A new watcher (a tray host started or restarted) knows nothing of this item yet; it is
                 // asked at once, without passing through "not shown", where Qt's own icon would stand in.
-                if (owner.isEmpty())
-                    setShown(false);
-                else
+                // A watcher that goes is given a moment to come back (Plasma's daemon reloads it as its
+                // shell starts): Qt's icon, made meanwhile, would find the new watcher and stand beside
+                // this item in the tray for the rest of the run.
+                if (owner.isEmpty()) {
+                    m_watcherGone.start();
+                } else {
+                    m_watcherGone.stop();
                     registerWithWatcher();
+                }
                 settle();
             });
+    m_watcherGone.setSingleShot(true);
+    m_watcherGone.setInterval(watcherReturnMs);
+    connect(&m_watcherGone, &QTimer::timeout, this, [this] { setShown(false); });
     // Whether a watcher is there already, asked without waiting: the answer comes in a later turn.
     QDBusMessage asked = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
                                                         u"org.freedesktop.DBus"_s, u"NameHasOwner"_s);
@@ -86,22 +95,26 @@ StatusNotifierTrayIcon::~StatusNotifierTrayIcon() {
 }
 
 // Shown from the moment it asks, so that no other icon stands in for it meanwhile; a refusal takes it
-// back. The item is named by its object path, which every watcher takes with the caller's connection:
-// named by its bus name instead, GNOME's AppIndicator extension also watches that name, and when the
-// name's first sighting reaches it just after the item's properties, it drops what it has read, trips
-// over reading it again and takes the icon away.
+// back. The item is named by its connection's unique name, as Qt's and KDE's own items are, not by its
+// well-known name or its object path: named by the well-known name, GNOME's AppIndicator extension also
+// watches that name, and when the name's first sighting reaches it just after the item's properties, it
+// drops what it has read, trips over reading it again and takes the icon away. Only a refusal takes
+// the icon back, not a silence: Plasma's watcher takes items without ever answering.
 void StatusNotifierTrayIcon::registerWithWatcher() {
     setShown(true);
     QDBusMessage call =
         QDBusMessage::createMethodCall(watcherService.toString(), u"/StatusNotifierWatcher"_s,
                                        watcherService.toString(), u"RegisterStatusNotifierItem"_s);
-    call << itemPath.toString();
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, registrationTimeoutMs), this);
+    call << m_bus.baseService();
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, asked = ++m_registrations](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
+                const QDBusError error = QDBusPendingReply<>(*finished).error();
+                const bool refused = error.isValid() && error.type() != QDBusError::NoReply &&
+                                     error.type() != QDBusError::Timeout;
                 // A refusal from a watcher since replaced says nothing of the present one.
-                if (asked == m_registrations && QDBusPendingReply<>(*finished).isError())
+                if (asked == m_registrations && refused)
                     setShown(false);
             });
 }

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,10 +27,8 @@ public:
     static constexpr QStringView menuPath = u"/MenuBar";
     static constexpr QStringView ownConnectionName = u"kestrin-status-notifier";
     static constexpr int callTimeoutMs = 2000;
-    // How long the watcher may take to answer a registration. A desktop that is starting (Plasma's
-    // shell at login, say) can keep its watcher busy for seconds; the item counts as shown meanwhile,
-    // and only a refusal, or no answer at all in this time, takes that back.
-    static constexpr int registrationTimeoutMs = 25000;
+    // How long a watcher that went away has to come back before the item counts as not shown.
+    static constexpr int watcherReturnMs = 3000;
 
     // `id`: the application's name for the host ("kestrin"); `title`: what the host may show.
     StatusNotifierTrayIcon(QString id, QString title, QDBusConnection bus = ownSessionConnection(),
@@ -46,8 +45,8 @@ public:
     void setToolTip(const QString& text) override;
     void setMenu(const QList<MenuRow>& rows) override;
 
-    // The item's own name on the bus. Watchers are told its object path, and know it by its connection;
-    // the name is kept for tools and older hosts that look for items by name.
+    // The item's own name on the bus. Watchers are told its connection's unique name, and know it by
+    // that; this name is kept for tools and older hosts that look for items by name.
     const QString& serviceName() const { return m_service; }
 
 private:
@@ -62,6 +61,7 @@ private:
     sni::ItemAdaptor* m_item = nullptr; // owned by m_itemObject
     sni::MenuAdaptor* m_menu = nullptr; // owned by m_menuObject
     QDBusServiceWatcher m_watcher;
+    QTimer m_watcherGone;
     bool m_shown = false;
     bool m_settled = false;
     int m_registrations = 0;

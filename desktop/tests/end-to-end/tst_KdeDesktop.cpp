@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -141,6 +142,11 @@ private Q_SLOTS:
         icon = kestrinIconWithin(tray);
         QVERIFY(icon);
         photograph(u"desktop-kde"_s);
+        // One icon: Qt's own never stands in beside the item.
+        const QStringList items = watched::items(bus);
+        QVERIFY2(std::ranges::count_if(
+                     items, [&](const QString& entry) { return watched::belongsTo(bus, entry, pid); }) == 1,
+                 qPrintable(items.join(u", "_s) + kestrin.drain().right(2000)));
         QCOMPARE(visibleWindows(u"kestrin"_s).size(), 0);
 
         click(*icon);

@@ -281,7 +281,7 @@ private Q_SLOTS:
 
         FakeWatcher watcher;
         serveWatcher(watcher);
-        // Named by its path, with no name of its own for a host to watch (see registerWithWatcher).
+        // Named by its connection, with no well-known name for a host to watch (see registerWithWatcher).
         const QString entry = m_bus.connect(u"kestrin"_s).baseService() + u"/StatusNotifierItem"_s;
         QTRY_COMPARE(watcher.registered, QStringList{entry});
         QVERIFY(icon.isShown());
@@ -346,8 +346,27 @@ private Q_SLOTS:
         QVERIFY2(watcher.faults.isEmpty(), qPrintable(watcher.faults.join(u"; "_s)));
     }
 
-    // A watcher that takes seconds to answer (a Plasma starting up) has registered the item all the same:
-    // the item counts as shown all along, not as gone until it answers.
+    // A watcher that goes and comes straight back (Plasma's daemon reloading it as its shell starts)
+    // is told of the item again, which counts as shown all along: no moment without it, where Qt's own
+    // icon would be made and stay beside it.
+    void aWatcherThatComesBackAtOnceLeavesTheItemShown() {
+        FakeWatcher watcher;
+        serveWatcher(watcher);
+        const auto stop = qScopeGuard([this] { stopWatcher(); });
+        StatusNotifierTrayIcon icon(u"kestrin"_s, u"Kestrin"_s, m_bus.connect(u"kestrin"_s));
+        QTRY_COMPARE(watcher.registered.size(), 1);
+        QSignalSpy shown(&icon, &TrayIcon::shownChanged);
+        stopWatcher();
+        QTest::qWait(200);
+        serveWatcher(watcher);
+        QTRY_COMPARE(watcher.registered.size(), 2);
+        QTest::qWait(StatusNotifierTrayIcon::watcherReturnMs + 500);
+        QVERIFY(icon.isShown());
+        QCOMPARE(shown.count(), 0);
+    }
+
+    // A watcher that takes its time to answer, or never answers (Plasma's), has registered the item all
+    // the same: the item counts as shown all along, not as gone once the wait for an answer ends.
     void aSlowWatcherLeavesTheItemShown() {
         FakeWatcher watcher;
         watcher.answersAfterMs = 3000;
