@@ -96,10 +96,10 @@ StatusNotifierTrayIcon::~StatusNotifierTrayIcon() {
 
 // Shown from the moment it asks, so that no other icon stands in for it meanwhile; a refusal takes it
 // back. The item is named by its connection's unique name, as Qt's and KDE's own items are, not by its
-// well-known name or its object path: named by the well-known name, GNOME's AppIndicator extension also
-// watches that name, and when the name's first sighting reaches it just after the item's properties, it
-// drops what it has read, trips over reading it again and takes the icon away. Only a refusal takes
-// the icon back, not a silence: Plasma's watcher takes items without ever answering.
+// well-known name: named by that, GNOME's AppIndicator extension also watches the name, and when the name's
+// first sighting reaches it just after the item's properties, it drops what it has read, trips over reading
+// it again and takes the icon away. Only a refusal takes the icon back, not a silence: Plasma's watcher takes
+// items without ever answering.
 void StatusNotifierTrayIcon::registerWithWatcher() {
     setShown(true);
     QDBusMessage call =
