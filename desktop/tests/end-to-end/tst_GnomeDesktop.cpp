@@ -109,12 +109,7 @@ public:
     bool running() const { return m_running; }
     QDBusConnection bus() const { return m_session.connect(u"test"_s); }
     // What Kestrin needs to join this session (the welcome already done).
-    corvane::Environment forKestrin() const {
-        corvane::Environment environment = m_environment;
-        environment.insert(u"CORVANE_SUPPRESS_WELCOME"_s, u"1"_s);
-        environment.insert(u"LSAN_OPTIONS"_s, desktopLeakOptions());
-        return environment;
-    }
+    corvane::Environment forKestrin() const { return onDesktop(m_environment); }
     // Why it is not running, and the end of its log.
     QString log() const {
         return m_problem + u":\n"_s +
@@ -125,11 +120,8 @@ private:
     // The shell is up, out of the Overview it starts in, with the extension's watcher when it has one.
     bool settled(bool withAppIndicators) {
         QDBusConnection session = bus();
-        if (!waitUntil([&] { return session.interface()->isServiceRegistered(u"org.gnome.Shell"_s).value(); },
-                       60000)) {
-            m_problem = u"the shell never took its name on the bus"_s;
+        if (!waitForName(u"org.gnome.Shell"_s, u"the shell never took its name on the bus"_s, 60000))
             return false;
-        }
         if (!leaveOverview(session)) {
             m_problem = u"the shell stayed in the Overview"_s;
             return false;
@@ -138,9 +130,8 @@ private:
                waitForName(u"org.kde.StatusNotifierWatcher"_s, u"the extension's watcher never came"_s);
     }
 
-    bool waitForName(const QString& name, const QString& problem) {
-        QDBusConnection session = bus();
-        if (waitUntil([&] { return session.interface()->isServiceRegistered(name).value(); }, 30000))
+    bool waitForName(const QString& name, const QString& problem, int timeoutMs = 30000) {
+        if (m_session.waitForName(name, timeoutMs))
             return true;
         m_problem = problem;
         return false;

@@ -57,15 +57,8 @@ public:
         }
         m_windowManager.start(u"kwin_x11"_s, QStringList{});
         m_daemon.start(u"kded5"_s, QStringList{});
-        QDBusConnection session = bus();
         m_running = m_windowManager.waitForStarted() && m_daemon.waitForStarted() &&
-                    waitUntil(
-                        [&] {
-                            return session.interface()
-                                ->isServiceRegistered(u"org.kde.StatusNotifierWatcher"_s)
-                                .value();
-                        },
-                        30000);
+                    m_session.waitForName(u"org.kde.StatusNotifierWatcher"_s);
     }
     ~KdeDesktop() {
         for (QProcess* part : {&m_shell, &m_activities, &m_daemon, &m_windowManager})
@@ -74,24 +67,13 @@ public:
 
     bool running() const { return m_running; }
     QDBusConnection bus() const { return m_session.connect(u"test"_s); }
-    corvane::Environment forKestrin() const {
-        corvane::Environment environment = m_environment;
-        environment.insert(u"CORVANE_SUPPRESS_WELCOME"_s, u"1"_s);
-        environment.insert(u"LSAN_OPTIONS"_s, desktopLeakOptions());
-        return environment;
-    }
+    corvane::Environment forKestrin() const { return onDesktop(m_environment); }
     QString log() const { return QString::fromUtf8(contentOf(m_home.filePath(u"plasma.log"_s))).right(3000); }
 
     // The shell with its panel and tray; Plasma's shell will not start without the activity manager.
     bool startShell() {
         m_activities.start(u"/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"_s, QStringList{});
-        QDBusConnection session = bus();
-        if (!m_activities.waitForStarted() ||
-            !waitUntil(
-                [&] {
-                    return session.interface()->isServiceRegistered(u"org.kde.ActivityManager"_s).value();
-                },
-                30000))
+        if (!m_activities.waitForStarted() || !m_session.waitForName(u"org.kde.ActivityManager"_s))
             return false;
         m_shell.start(u"plasmashell"_s, QStringList{});
         return m_shell.waitForStarted();

@@ -369,14 +369,14 @@ private Q_SLOTS:
     // the same: the item counts as shown all along, not as gone once the wait for an answer ends.
     void aSlowWatcherLeavesTheItemShown() {
         FakeWatcher watcher;
-        watcher.answersAfterMs = 3000;
+        watcher.answersAfterMs = StatusNotifierTrayIcon::callTimeoutMs + 500; // past the wait for an answer
         serveWatcher(watcher);
         const auto stop = qScopeGuard([this] { stopWatcher(); });
         StatusNotifierTrayIcon icon(u"kestrin"_s, u"Kestrin"_s, m_bus.connect(u"kestrin"_s));
         QSignalSpy shown(&icon, &TrayIcon::shownChanged);
         QTRY_COMPARE(watcher.registered.size(), 1);
         QVERIFY(icon.isShown());
-        QTest::qWait(watcher.answersAfterMs + 500);
+        QTest::qWait(watcher.answersAfterMs + 200);
         QVERIFY(icon.isShown());
         QCOMPARE(shown.count(), 1); // shown once, never taken back
     }

@@ -46,6 +46,14 @@ inline QString desktopLeakOptions() {
                           "/desktop/tests/support/fixtures/desktop-leaks.supp:fast_unwind_on_malloc=0");
 }
 
+// What Kestrin needs to join a real desktop's `session`: its welcome already done, and the desktop
+// libraries' own leaks excused.
+inline corvane::Environment onDesktop(corvane::Environment session) {
+    session.insert(QStringLiteral("CORVANE_SUPPRESS_WELCOME"), QStringLiteral("1"));
+    session.insert(QStringLiteral("LSAN_OPTIONS"), desktopLeakOptions());
+    return session;
+}
+
 // What kestrin reads on its standard input: a pipe closed at once, a pipe the test types commands
 // into, or the null device, as a service has.
 enum class KestrinInput { closed, typed, nullDevice };

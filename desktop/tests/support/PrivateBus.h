@@ -4,7 +4,10 @@
 // played without touching the machine's buses. It activates only what the test puts in its service
 // folders: never the machine's own services, whichever desktops are installed.
 
+#include "TestSupport.h"
+
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -60,6 +63,11 @@ public:
     // A connection of its own to the bus, named `name` in this process.
     QDBusConnection connect(const QString& name) const {
         return QDBusConnection::connectToBus(m_address, name);
+    }
+    // Waits until something on the bus owns `name`; false when nothing does after `timeoutMs`.
+    bool waitForName(const QString& name, int timeoutMs = 30000) const {
+        QDBusConnection bus = connect(QStringLiteral("waiting"));
+        return waitUntil([&] { return bus.interface()->isServiceRegistered(name).value(); }, timeoutMs);
     }
 
 private:
