@@ -50,9 +50,9 @@ StatusNotifierTrayIcon::StatusNotifierTrayIcon(QString id, QString title, QDBusC
             [this](const QString&, const QString&, const QString& owner) {
                 // A new watcher (a tray host started or restarted) knows nothing of this item yet; it is
                 // asked at once, without passing through "not shown", where Qt's own icon would stand in.
-                // A watcher that goes is given a moment to come back (Plasma's daemon reloads it as its
-                // shell starts): Qt's icon, made meanwhile, would find the new watcher and stand beside
-                // this item in the tray for the rest of the run.
+                // A watcher that goes is given a moment to come back (a tray host restarting): Qt's icon,
+                // made meanwhile, would find the new watcher and stand beside this item in the tray for
+                // the rest of the run.
                 if (owner.isEmpty()) {
                     m_watcherGone.start();
                 } else {
