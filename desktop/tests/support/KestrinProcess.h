@@ -7,8 +7,11 @@
 
 #include <corvane/shell/Environment.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -24,6 +27,24 @@ using namespace Qt::Literals::StringLiterals;
 inline QString kestrinUnderTest() {
     return qEnvironmentVariableIsSet("KESTRIN_UNDER_TEST") ? qEnvironmentVariable("KESTRIN_UNDER_TEST")
                                                            : QStringLiteral(KESTRIN);
+}
+
+// A folder copy of the built Kestrin, as people unpack one: its programs, Info.json, desktop entry and
+// icon. Answers the path of its kestrin.
+inline QString folderCopy(const QString& folder) {
+    QDir(folder).mkpath(u"Contents/bin"_s);
+    QDir(folder).mkpath(u"Contents/Resources"_s);
+    const QString built = QFileInfo(QStringLiteral(KESTRIN)).absolutePath();
+    for (const QString& program : {u"kestrin"_s, u"kestrin-tray"_s})
+        QFile::copy(built + u'/' + program, folder + u"/Contents/bin/"_s + program);
+    QFile::copy(QStringLiteral(REPO_ROOT "/packaging/kestrin.desktop"),
+                folder + u"/Contents/Resources/com.mossgate.corvane.mac.desktop"_s);
+    QFile::copy(QStringLiteral(REPO_ROOT "/packaging/icons/kestrin.svg"),
+                folder + u"/Contents/Resources/kestrin.svg"_s);
+    QFile info(folder + u"/Contents/Info.json"_s);
+    if (info.open(QIODevice::WriteOnly))
+        info.write(R"({"CFBundleIdentifier": "com.mossgate.corvane.mac", "CFBundleName": "Kestrin"})");
+    return folder + u"/Contents/bin/kestrin"_s;
 }
 
 // How long a launch may take to put the icon in the tray, and a click to put the panel on screen. The

@@ -75,11 +75,8 @@ inline void photograph(const QString& name) {
     QVERIFY(screen.save(u"%1/%2.png"_s.arg(QStringLiteral(GALLERY_DIR), name)));
 }
 
-// Where Kestrin's icon is within `area` of the screen: the middle of its orange eyeglasses, or nothing.
-inline std::optional<QPoint> kestrinIconWithin(const QRect& area) {
-    const QImage shown = QGuiApplication::primaryScreen()
-                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                             .toImage();
+// Where Kestrin's icon is in `shown`: the middle of its orange eyeglasses, or nothing.
+inline std::optional<QPoint> kestrinIconIn(const QImage& shown) {
     QRect found;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
@@ -87,7 +84,16 @@ inline std::optional<QPoint> kestrinIconWithin(const QRect& area) {
             if (pixel.red() > 150 && pixel.red() > 2 * pixel.green() && pixel.red() > 2 * pixel.blue())
                 found |= QRect(x, y, 1, 1);
         }
-    return found.isValid() ? std::optional(area.topLeft() + found.center()) : std::nullopt;
+    return found.isValid() ? std::optional(found.center()) : std::nullopt;
+}
+
+// Where Kestrin's icon is within `area` of the screen, or nothing.
+inline std::optional<QPoint> kestrinIconWithin(const QRect& area) {
+    const std::optional<QPoint> found =
+        kestrinIconIn(QGuiApplication::primaryScreen()
+                          ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                          .toImage());
+    return found ? std::optional(area.topLeft() + *found) : std::nullopt;
 }
 
 // Runs the suite `Test`, made with the display's name, as a client of a virtual X display of its own
