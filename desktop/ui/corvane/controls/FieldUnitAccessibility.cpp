@@ -109,6 +109,16 @@ void announce(QWidget& widget) {
         return;
     if (announcementListener())
         announcementListener()(widget);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 carries announcements to AT-SPI, where screen readers speak them whatever has the focus.
+    if (QAccessibleInterface* const accessible = QAccessible::queryAccessibleInterface(&widget)) {
+        QAccessibleAnnouncementEvent spoken(&widget, accessible->text(QAccessible::Name));
+        spoken.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+        QAccessible::updateAccessibility(&spoken);
+        return;
+    }
+#endif
+    // Older Qt drops alerts on their way to AT-SPI; a changed name is read out for what has the focus.
     QAccessibleEvent alert(&widget, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
     QAccessibleEvent named(&widget, QAccessible::NameChanged);
