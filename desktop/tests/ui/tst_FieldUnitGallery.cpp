@@ -332,7 +332,7 @@ private Q_SLOTS:
         }
         window.resize(420, 120);
         window.show();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         focused->setFocus(Qt::MouseFocusReason);
 
@@ -371,7 +371,7 @@ private Q_SLOTS:
         column->addWidget(first);
         column->addWidget(key);
         window.show();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         first->setFocus(Qt::TabFocusReason);
         QTest::keyClick(first, Qt::Key_Shift);
@@ -402,7 +402,7 @@ private Q_SLOTS:
         column->addWidget(toggle);
         column->addWidget(link);
         screen.show();
-        QApplication::setActiveWindow(&screen);
+        screen.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         QSignalSpy wentBack(back, &QAbstractButton::clicked);
         QSignalSpy read(link, &QAbstractButton::clicked);
@@ -432,7 +432,7 @@ private Q_SLOTS:
         column->addWidget(selector);
         column->addWidget(new Key(u"Done"_s));
         window.show();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QSignalSpy asked(selector, &FieldSelector::selectRequested);
         const auto segments = selector->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
