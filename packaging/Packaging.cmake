@@ -46,16 +46,40 @@ install(CODE "
     file(CREATE_LINK ../lib/kestrin/Contents/bin/kestrin \"\${root}/usr/bin/kestrin\" SYMBOLIC)
 ")
 
-# The changelog, whose newest entry must be this version's.
+# Each release of a distribution gets a package of its own, built there (its libraries' names differ:
+# Debian 13's carry the t64 suffix), and the version says which: 0.1.0+deb12, 0.1.0+deb13. The newer
+# release's sorts higher, so a system upgraded from one to the other takes its own.
+cmake_host_system_information(RESULT distribution QUERY DISTRIB_ID DISTRIB_VERSION_ID)
+list(GET distribution 0 distribution_id)
+list(GET distribution 1 distribution_version)
+string(REGEX REPLACE "^debian$" "deb" distribution_id "${distribution_id}")
+set(KESTRIN_PACKAGE_VERSION ${PROJECT_VERSION})
+if(distribution_id MATCHES "^[a-z]+$" AND distribution_version MATCHES "^[0-9.]+$")
+    string(APPEND KESTRIN_PACKAGE_VERSION "+${distribution_id}${distribution_version}")
+endif()
+set(KESTRIN_PACKAGE_VERSION ${KESTRIN_PACKAGE_VERSION} CACHE INTERNAL "The Debian package's version")
+
+# The changelog, whose newest entry must be this version's; the package's copy names the package's
+# version.
 set(changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
-file(STRINGS ${changelog} changelog_head LIMIT_COUNT 1)
-if(NOT changelog_head MATCHES "^kestrin \\(${PROJECT_VERSION}\\) ")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(READ ${changelog} changelog_text)
+if(NOT changelog_text MATCHES "^kestrin \\(${PROJECT_VERSION}\\) ")
     message(FATAL_ERROR "packaging/changelog must begin with an entry for kestrin ${PROJECT_VERSION}.")
 endif()
+string(REGEX REPLACE "^kestrin \\([^)]*\\)" "kestrin (${KESTRIN_PACKAGE_VERSION})" changelog_text "${changelog_text}")
+set(package_changelog ${PROJECT_BINARY_DIR}/package-changelog)
+set(written_changelog "")
+if(EXISTS ${package_changelog})
+    file(READ ${package_changelog} written_changelog)
+endif()
+if(NOT written_changelog STREQUAL changelog_text) # rewritten only when it changes, so nothing rebuilds
+    file(WRITE ${package_changelog} "${changelog_text}")
+endif()
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
-                   COMMAND ${CMAKE_COMMAND} -E copy ${changelog} ${PROJECT_BINARY_DIR}/changelog
+                   COMMAND ${CMAKE_COMMAND} -E copy ${package_changelog} ${PROJECT_BINARY_DIR}/changelog
                    COMMAND gzip -9 --no-name --force ${PROJECT_BINARY_DIR}/changelog
-                   DEPENDS ${changelog})
+                   DEPENDS ${package_changelog})
 add_custom_target(kestrin_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${docs})
 
@@ -84,6 +108,7 @@ install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${docs})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrin)
+set(CPACK_DEBIAN_PACKAGE_VERSION ${KESTRIN_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR Mossgate)
 set(CPACK_PACKAGE_CONTACT "Kestrin <kestrin@mossgate.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Drive AI coding agents from your phone or AR glasses")

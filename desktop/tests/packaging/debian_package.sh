@@ -15,8 +15,16 @@ fail() { echo "$*" >&2; exit 1; }
 
 "$source_root/scripts/build-deb" "$build" > "$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb="$build/kestrin_${version}_amd64.deb"
+package_version=$(sed -n 's/^KESTRIN_PACKAGE_VERSION:INTERNAL=//p' "$build/CMakeCache.txt")
+# Each Debian release has its own package, which its version names.
+distribution=$(. /etc/os-release && echo "${ID:-}${VERSION_ID:-}")
+if [[ "$distribution" =~ ^debian[0-9]+$ ]]; then
+    [ "$package_version" = "$version+deb${distribution#debian}" ] ||
+        fail "the package's version $package_version does not name Debian ${distribution#debian}"
+fi
+deb="$build/kestrin_${package_version}_amd64.deb"
 [ -f "$deb" ] || { ls "$build"; fail "no $deb"; }
+[ "$(dpkg-deb -f "$deb" Version)" = "$package_version" ] || fail "$(basename "$deb") is $(dpkg-deb -f "$deb" Version)"
 
 lintian --fail-on error,warning --display-info "$deb" > "$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian rejects $(basename "$deb")"; }
@@ -59,7 +67,8 @@ docs="$root/usr/share/doc/kestrin"
 head -1 "$docs/copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 grep -q "^License: OFL-1.1$" "$docs/copyright"
 grep -q "^ SIL OPEN FONT LICENSE Version 1.1" "$docs/copyright" || fail "the copyright file lacks the OFL's text"
-zcat "$docs/changelog.gz" | head -1 | grep -q "^kestrin ($version) " || fail "the changelog's newest entry is not $version"
+zcat "$docs/changelog.gz" | head -1 | grep -qF "kestrin ($package_version) " ||
+    fail "the changelog's newest entry is not $package_version"
 
 # The user service runs the installed kestrin headless, and systemd reads it without a complaint.
 unit="$root/usr/lib/systemd/user/kestrin.service"
