@@ -13,6 +13,7 @@
 #include <corvane/ApprovalViewModel.h>
 #include <corvane/FreedesktopNotifier.h>
 #include <corvane/GlassesViewModel.h>
+#include <corvane/LayerShellAnchoring.h>
 #include <corvane/PortalMotionPreference.h>
 #include <corvane/ServerLogModel.h>
 #include <corvane/StatusNotifierTrayIcon.h>
@@ -84,6 +85,7 @@ TrayFace::TrayFace(ServerViewModel& model, UpdatesModel& updates, ScreenModels s
     , m_notifier(std::make_unique<FreedesktopNotifier>(bundle.bundleIdentifier()))
     , m_tray(withFonts(model, bundle), updates, m_statusIcon.get()) {
     m_tray.setNotifier(m_notifier.get());
+    m_tray.setEdgeAnchoring(LayerShellAnchoring::offered());
     // Every window carries Kestrin's icon and, on Wayland, the app id of its desktop entry, so that a
     // task list shows Kestrin and not a generic window.
     QGuiApplication::setDesktopFileName(bundle.bundleIdentifier());

@@ -3,7 +3,8 @@
 //   the wait, the panel comes as a native Wayland window with the desktop entry's app id and Kestrin's
 //   title, photographed with weston's screenshooter;
 // - sway with waybar's tray: the icon is a StatusNotifierItem in the bar, and a click shows the panel
-//   as a floating window that sway places, photographed with grim.
+//   beside it, held against the top edge through the layer shell where Kestrin was built with one, else
+//   as a floating window that sway places; photographed with grim.
 // SIGTERM still stops the server first.
 
 #include "support/KestrinProcess.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +34,23 @@
 #include <unistd.h>
 
 namespace {
+
+// The part of the screen that differs between two pictures of it; empty when none does.
+QRect changedPart(const QImage& before, const QImage& after) {
+    if (before.size() != after.size())
+        return {};
+    const QImage first = before.convertToFormat(QImage::Format_RGB32);
+    const QImage second = after.convertToFormat(QImage::Format_RGB32);
+    QRect changed;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto* one = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+        const auto* other = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x)
+            if (one[x] != other[x])
+                changed |= QRect(x, y, 1, 1);
+    }
+    return changed;
+}
 
 // A weston of the test's own, on a socket in a private runtime folder.
 class Weston {
@@ -214,6 +233,10 @@ public:
         QFile::remove(target);
         return run(u"grim"_s, {target}).has_value() && QFileInfo::exists(target);
     }
+    // The screen as `name`.png in the gallery shows it; a null picture when it could not be taken.
+    QImage picture(const QString& name) const {
+        return photograph(name) ? QImage(u"%1/%2.png"_s.arg(QStringLiteral(GALLERY_DIR), name)) : QImage();
+    }
 
     // The windows sway floats whose app id is `appId`, each with its place on the output; none when
     // sway could not be asked.
@@ -307,12 +330,12 @@ private Q_SLOTS:
                             // No session bus, so no tray host; libwayland tells what the window asks for.
                             {u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s},
                             {u"WAYLAND_DEBUG"_s, u"client"_s},
-                            {u"LSAN_OPTIONS"_s,
-                             desktopLeakOptions()},
+                            {u"LSAN_OPTIONS"_s, desktopLeakOptions()},
                         },
                         {});
-        const QString appId =
-            kestrin.waitFor(QRegularExpression(u"xdg_toplevel@\\d+\\.set_app_id\\(\"([^\"]+)\"\\)"_s), 30000);
+        // libwayland 1.23 (Debian 13) writes an object as xdg_toplevel#12, older ones as xdg_toplevel@12.
+        const QString appId = kestrin.waitFor(
+            QRegularExpression(u"xdg_toplevel[@#]\\d+\\.set_app_id\\(\"([^\"]+)\"\\)"_s), 30000);
         QCOMPARE(appId, u"com.mossgate.corvane.mac"_s);
         QVERIFY2(launched.elapsed() > 5000, "the window did not wait for a tray");
         QVERIFY(kestrin.output().contains(u".set_title(\"Kestrin\")"_s));
@@ -328,8 +351,9 @@ private Q_SLOTS:
         QVERIFY(portIsFree(port));
     }
 
-    // The icon is an item in waybar's tray as soon as Kestrin starts; a click on it floats the panel
-    // where sway puts it, under the desktop entry's app id, and a second click closes it.
+    // The icon is an item in waybar's tray as soon as Kestrin starts; a click on it shows the panel
+    // (held under the icon by the layer shell, or floating where sway puts it, under the desktop
+    // entry's app id), and a second click closes it.
     void withWaybarTheIconIsInItsTrayAndAClickFloatsThePanel() {
         const DesktopAccount account;
         QVERIFY2(account.exists(), "the test could not make an account to run sway as");
@@ -357,8 +381,7 @@ private Q_SLOTS:
                             {u"CORVANE_SUPPRESS_WELCOME"_s, u"1"_s},
                             {u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address()},
                             {u"QT_LOGGING_RULES"_s, u"kestrin.tray.info=true"_s},
-                            {u"LSAN_OPTIONS"_s,
-                             desktopLeakOptions()},
+                            {u"LSAN_OPTIONS"_s, desktopLeakOptions()},
                         },
                         {});
         const QString pid = QString::number(kestrin.process().processId());
@@ -369,13 +392,15 @@ private Q_SLOTS:
         const QString item = watched::busName(listener.registered.first());
         QVERIFY2(watched::belongsTo(client, item, kestrin.process().processId()), qPrintable(item));
         QTest::qWait(1000); // in the bar
-        QVERIFY(desktop.photograph(u"desktop-sway-waybar"_s));
+        const QImage bar = desktop.picture(u"desktop-sway-waybar"_s);
+        QVERIFY(!bar.isNull());
 
         // waybar passes a click on the icon as Activate at the pointer; none of its own windows show.
+        const QPoint click(1262, 14);
         const auto activate = [&] {
             return client.call(QDBusMessage::createMethodCall(item, u"/StatusNotifierItem"_s,
                                                               u"org.kde.StatusNotifierItem"_s, u"Activate"_s)
-                               << 1262 << 14);
+                               << click.x() << click.y());
         };
         const std::optional<QList<QRect>> none = QList<QRect>{};
         QVERIFY(desktop.floatingWindows(u"com.mossgate.corvane.mac"_s) == none);
@@ -384,6 +409,28 @@ private Q_SLOTS:
         QVERIFY2(toPanel >= 0, qPrintable(kestrin.output().right(3000)));
         qInfo("click to panel painted: %d ms", toPanel);
         QVERIFY(toPanel < goals.clickToPanelMs);
+#if KESTRIN_EDGE_ANCHORING
+        // Held against the top edge, under the bar (28 px) and the click, by the layer shell: no
+        // window of sway's, and found on screen as what the click changed.
+        QRect panel;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (panel = changedPart(bar, desktop.picture(u"desktop-sway-waybar-panel"_s))).height() > 200, 5000);
+        QTest::qWait(500); // drawn whole
+        panel = changedPart(bar, desktop.picture(u"desktop-sway-waybar-panel"_s));
+        QVERIFY(desktop.floatingWindows(u"com.mossgate.corvane.mac"_s) == none);
+        const QString where = u"the panel is at %1,%2 %3×%4"_s.arg(panel.x())
+                                  .arg(panel.y())
+                                  .arg(panel.width())
+                                  .arg(panel.height());
+        QVERIFY2(QRect(0, 28, 1280, 800 - 28).contains(panel), qPrintable(where));
+        QVERIFY2(panel.top() <= 28 + 4 + 2, qPrintable(where));
+        QVERIFY2(qAbs(panel.right() - click.x()) <= 2, qPrintable(where));
+
+        // A second click closes it.
+        QCOMPARE(activate().type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(changedPart(bar, desktop.picture(u"desktop-sway-waybar-closed"_s)).isEmpty(),
+                                 5000);
+#else
         QList<QRect> panels;
         QTRY_VERIFY_WITH_TIMEOUT(
             (panels = desktop.floatingWindows(u"com.mossgate.corvane.mac"_s).value_or(QList<QRect>{}))
@@ -391,11 +438,15 @@ private Q_SLOTS:
             5000);
         QVERIFY2(QRect(0, 0, 1280, 800).contains(panels.first()), qPrintable(kestrin.output().right(3000)));
         QTest::qWait(500); // drawn
-        QVERIFY(desktop.photograph(u"desktop-sway-waybar-panel"_s));
+        // What the click changed on screen is the panel, within the window sway says it is.
+        const QRect drawn = changedPart(bar, desktop.picture(u"desktop-sway-waybar-panel"_s));
+        QVERIFY(!drawn.isEmpty());
+        QVERIFY(panels.first().contains(drawn));
 
         // A second click closes it.
         QCOMPARE(activate().type(), QDBusMessage::ReplyMessage);
         QTRY_VERIFY_WITH_TIMEOUT(desktop.floatingWindows(u"com.mossgate.corvane.mac"_s) == none, 5000);
+#endif
 
         kestrin.terminate();
         QVERIFY(kestrin.process().waitForFinished(15000));

@@ -7,6 +7,7 @@
 #include <corvane/status/MenuWords.h>
 
 #include <corvane/menu/MenuContent.h>
+#include <corvane/tray/EdgeAnchoring.h>
 #include <corvane/tray/KestrinTray.h>
 #include <corvane/tray/PopupPlacement.h>
 #include <corvane/tray/TrayPopup.h>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +28,19 @@ using namespace corvane;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A compositor that holds windows against the screen's edges, as far as the panel sees one.
+class RecordedAnchoring : public EdgeAnchoring {
+public:
+    explicit RecordedAnchoring(QList<std::pair<QWindow*, PopupPlacement::EdgeAnchor>>& held)
+        : m_held(held) {}
+    void hold(QWindow& window, const PopupPlacement::EdgeAnchor& anchor) override {
+        m_held.append({&window, anchor});
+    }
+
+private:
+    QList<std::pair<QWindow*, PopupPlacement::EdgeAnchor>>& m_held;
+};
 
 // A StatusNotifierItem host, as far as the tray sees one.
 class FakeTrayIcon : public TrayIcon {
@@ -285,6 +300,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!tray.panel().isVisible());
         status.show(false);
         QVERIFY(!tray.offersQtIcon());
+    }
+
+    // Where the compositor can hold a window against the screen's edges, the host's click opens the
+    // panel held where a popup would go beside the point it gives; a host that gives no point leaves
+    // the panel to the compositor, as before.
+    void whereTheCompositorHoldsWindowsThePanelIsHeldBesideTheClick() {
+        Fixture f;
+        f.make();
+        FakeTrayIcon status;
+        KestrinTray tray(
+            *f.model, f.updates, &status, [] { return false; }, KestrinTray::Placement::byCompositor);
+        QList<std::pair<QWindow*, PopupPlacement::EdgeAnchor>> held;
+        tray.setEdgeAnchoring(std::make_unique<RecordedAnchoring>(held));
+        status.show(true);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint at(screen.right() - 40, screen.top() + 10);
+        Q_EMIT status.activated(at);
+        QVERIFY(tray.panel().isVisible());
+        QCOMPARE(tray.panel().kind(), TrayPopup::Kind::anchored);
+        QVERIFY(!held.isEmpty());
+        QCOMPARE(held.last().first, tray.panel().windowHandle());
+        QCOMPARE(held.last().second,
+                 PopupPlacement::anchorAgainstEdges(QRect(at, QSize(1, 1)), tray.panel().size(), screen));
+        Q_EMIT status.activated(at);
+        QVERIFY(!tray.panel().isVisible());
+
+        QTest::qWait(KestrinTray::closingClickMs + 50);
+        held.clear();
+        Q_EMIT status.activated(QPoint());
+        QVERIFY(tray.panel().isVisible());
+        QCOMPARE(tray.panel().kind(), TrayPopup::Kind::floating);
+        QVERIFY(held.isEmpty());
     }
 
     // The host's menu has the plain menu's rows and states, follows them, and its clicks do what the

@@ -40,6 +40,37 @@ private Q_SLOTS:
         if (available.width() >= popup.width() && available.height() >= popup.height())
             QVERIFY(available.contains(QRect(at, popup)));
     }
+
+    // On a compositor that holds surfaces against edges, the panel goes where place() would put it,
+    // said as an edge and a distance; the bar's own height is the compositor's to keep clear.
+    void anchorAgainstEdges_data() {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<int>("edges");
+        QTest::addColumn<QMargins>("margins");
+        // A 400 × 700 panel throughout.
+        const int top = Qt::TopEdge | Qt::LeftEdge;
+        const int bottom = Qt::BottomEdge | Qt::LeftEdge;
+        QTest::newRow("top bar, a click at the right")
+            << QRect(1262, 14, 1, 1) << QRect(0, 0, 1280, 800) << top << QMargins(863, 4, 0, 0);
+        QTest::newRow("bottom bar, a click at the right")
+            << QRect(1850, 1060, 1, 1) << QRect(0, 0, 1920, 1080) << bottom << QMargins(1451, 0, 0, 4);
+        QTest::newRow("top bar, a click at the far left")
+            << QRect(10, 10, 1, 1) << QRect(0, 0, 1920, 1080) << top << QMargins(0, 4, 0, 0);
+        QTest::newRow("second screen to the right, a click at its right")
+            << QRect(3830, 12, 1, 1) << QRect(1920, 0, 1920, 1080) << top << QMargins(1511, 4, 0, 0);
+        QTest::newRow("a screen narrower than the panel")
+            << QRect(300, 4, 1, 1) << QRect(0, 0, 360, 600) << top << QMargins(0, 4, 0, 0);
+    }
+    void anchorAgainstEdges() {
+        QFETCH(QRect, anchor);
+        QFETCH(QRect, screen);
+        QFETCH(int, edges);
+        QFETCH(QMargins, margins);
+        const PopupPlacement::EdgeAnchor held =
+            PopupPlacement::anchorAgainstEdges(anchor, QSize(400, 700), screen);
+        QCOMPARE(held, (PopupPlacement::EdgeAnchor{.edges = Qt::Edges(edges), .margins = margins}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPopupPlacement)

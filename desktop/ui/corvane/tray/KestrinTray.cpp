@@ -6,6 +6,7 @@
 #include <corvane/ServerViewModel.h>
 #include <corvane/UpdatesModel.h>
 #include <corvane/menu/MenuContent.h>
+#include <corvane/tray/EdgeAnchoring.h>
 #include <corvane/tray/KestrinIcon.h>
 #include <corvane/tray/TrayPopup.h>
 
@@ -116,8 +117,14 @@ KestrinTray::KestrinTray(ServerViewModel& model, UpdatesModel& updates, TrayIcon
         connect(m_status, &TrayIcon::shownChanged, this, &KestrinTray::syncIcons);
         connect(m_status, &TrayIcon::settled, this, &KestrinTray::syncIcons);
         // The host hands over where its icon is; a host that does not says (0, 0).
-        connect(m_status, &TrayIcon::activated, this,
-                [this](QPoint at) { togglePanel(at.isNull() ? pointerAnchor() : QRect(at, QSize(1, 1))); });
+        connect(m_status, &TrayIcon::activated, this, [this](QPoint at) {
+            // On Wayland the pointer's place is not known: a host that does not say leaves it
+            // to the compositor.
+            if (!at.isNull())
+                togglePanel(QRect(at, QSize(1, 1)));
+            else
+                togglePanel(m_placement == Placement::byKestrin ? pointerAnchor() : QRect());
+        });
         connect(m_status, &TrayIcon::menuAboutToShow, this, &KestrinTray::noteMenuAnchor);
         connect(m_status, &TrayIcon::rowTriggered, this, [this](int index) {
             if (QAction* row = m_menu->actions().value(index))
@@ -129,6 +136,11 @@ KestrinTray::KestrinTray(ServerViewModel& model, UpdatesModel& updates, TrayIcon
 }
 
 KestrinTray::~KestrinTray() = default;
+
+void KestrinTray::setEdgeAnchoring(std::unique_ptr<EdgeAnchoring> anchoring) {
+    m_anchoring = std::move(anchoring);
+    m_panel->setEdgeAnchoring(m_anchoring.get());
+}
 
 bool KestrinTray::trayShown() const {
     return (m_status && m_status->isShown()) || (wantsQtIcon() && m_trayAvailable());
@@ -205,7 +217,12 @@ void KestrinTray::showPanelBeside(const QRect& anchor) {
         return;
     }
     if (m_placement == Placement::byCompositor) {
-        m_panel->showPlacedBySystem(TrayPopup::Kind::floating);
+        if (m_panel->canAnchor() && anchor.isValid()) {
+            m_panel->setKind(TrayPopup::Kind::anchored);
+            m_panel->showBeside(anchor);
+        } else {
+            m_panel->showPlacedBySystem(TrayPopup::Kind::floating);
+        }
         return;
     }
     // A popup is not in the application's accessible tree: with a screen reader on, the panel is a

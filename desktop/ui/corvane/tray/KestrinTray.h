@@ -19,6 +19,7 @@ class QSystemTrayIcon;
 
 namespace corvane {
 
+class EdgeAnchoring;
 class ServerViewModel;
 class TrayIcon;
 class TrayPopup;
@@ -51,6 +52,9 @@ public:
     static Placement platformPlacement();
 
     TrayPopup& panel() const { return *m_panel; }
+    // Where the compositor places windows but can hold one against the screen's edges, the panel
+    // opens held beside the icon the host says was clicked.
+    void setEdgeAnchoring(std::unique_ptr<EdgeAnchoring> anchoring);
     QMenu& menu() const { return *m_menu; }
     // Brings the panel forward, beside the icon when there is a tray, else as a window.
     void showPanel();
@@ -109,6 +113,7 @@ private:
     TrayIcon* m_status;                      // not owned; may be null
     TrayCheck m_trayAvailable;
     Placement m_placement;
+    std::unique_ptr<EdgeAnchoring> m_anchoring;
     std::function<bool()> m_screenReaderOn;
     std::optional<QRect> m_lastAnchor; // where the icon was last clicked (for the panel or its menu)
     QElapsedTimer m_panelHidden;       // since the panel last hid

@@ -2,6 +2,7 @@
 
 #include <corvane/controls/KeyboardUse.h>
 #include <corvane/menu/MenuContent.h>
+#include <corvane/tray/EdgeAnchoring.h>
 #include <corvane/tray/PopupPlacement.h>
 
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace corvane {
 
@@ -20,6 +22,7 @@ Qt::WindowFlags flagsFor(TrayPopup::Kind kind) {
     case TrayPopup::Kind::popup:
         return Qt::Popup | Qt::FramelessWindowHint;
     case TrayPopup::Kind::floating:
+    case TrayPopup::Kind::anchored:
         return Qt::Window | Qt::FramelessWindowHint;
     case TrayPopup::Kind::window:
         break;
@@ -43,6 +46,9 @@ TrayPopup::TrayPopup(ServerViewModel& model, UpdatesModel& updates, Kind kind, Q
 void TrayPopup::setKind(Kind kind) {
     if (kind == m_kind)
         return;
+    // A surface held against the edges stays one while its window lives, whatever its flags say.
+    if (m_kind == Kind::anchored && testAttribute(Qt::WA_WState_Created))
+        destroy();
     m_kind = kind;
     m_anchor.reset(); // a window stays where the window manager puts it; a popup is placed at each show
     setWindowFlags(flagsFor(kind));
@@ -86,11 +92,28 @@ void TrayPopup::bringForward() {
 void TrayPopup::placeBesideAnchor() {
     if (!m_anchor)
         return;
+    if (m_kind == Kind::anchored) {
+        holdAgainstEdges();
+        return;
+    }
     QScreen* screen = QGuiApplication::screenAt(m_anchor->center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
         move(PopupPlacement::place(*m_anchor, size(), screen->availableGeometry()));
+}
+
+// The compositor keeps the panel clear of the bars; the screen's whole area is what its edges bound.
+void TrayPopup::holdAgainstEdges() {
+    QScreen* screen = QGuiApplication::screenAt(m_anchor->center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen || !m_anchoring)
+        return;
+    winId(); // the window the compositor holds, made before it is first shown
+    windowHandle()->setScreen(screen);
+    m_anchoring->hold(*windowHandle(),
+                      PopupPlacement::anchorAgainstEdges(*m_anchor, size(), screen->geometry()));
 }
 
 // Hidden, the popup gives back its window and the picture behind it (a megabyte of shared memory for
@@ -114,11 +137,12 @@ void TrayPopup::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// A floating panel goes when the focus moves elsewhere, as a popup goes on a click elsewhere.
+// A floating or anchored panel goes when the focus moves elsewhere, as a popup goes on a click
+// elsewhere.
 void TrayPopup::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && m_kind == Kind::floating && isVisible() &&
-        !isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && (m_kind == Kind::floating || m_kind == Kind::anchored) &&
+        isVisible() && !isActiveWindow())
         hide();
 }
 
