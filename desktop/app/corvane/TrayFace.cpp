@@ -51,9 +51,12 @@ QString fontsFolder(const AppBundle& bundle) {
     return QDir(bundled).exists() ? bundled : QStringLiteral(KESTRIN_BUILD_FONTS_DIR);
 }
 
-// Before any window is drawn, so that no screen is ever drawn in a fallback face.
-ServerViewModel& withFonts(ServerViewModel& model, const AppBundle& bundle) {
+// Before any widget is made: the faces, so that no screen is ever drawn in a fallback face, and the
+// screen-reader interfaces of Kestrin's own widgets, since Qt keeps the interface it made for a widget
+// before (Qt 6.8 makes one as soon as a widget is named, when a screen reader is on).
+ServerViewModel& readyToDraw(ServerViewModel& model, const AppBundle& bundle) {
     FieldUnitFonts::registerFonts(fontsFolder(bundle));
+    FieldUnitAccessibility::install();
     return model;
 }
 
@@ -83,7 +86,7 @@ TrayFace::TrayFace(ServerViewModel& model, UpdatesModel& updates, ScreenModels s
     , m_motion(std::make_unique<PortalMotionPreference>())
     , m_statusIcon(std::make_unique<StatusNotifierTrayIcon>(u"kestrin"_s, u"Kestrin"_s))
     , m_notifier(std::make_unique<FreedesktopNotifier>(bundle.bundleIdentifier()))
-    , m_tray(withFonts(model, bundle), updates, m_statusIcon.get()) {
+    , m_tray(readyToDraw(model, bundle), updates, m_statusIcon.get()) {
     m_tray.setNotifier(m_notifier.get());
     m_tray.setEdgeAnchoring(LayerShellAnchoring::offered());
     // Every window carries Kestrin's icon and, on Wayland, the app id of its desktop entry, so that a
@@ -97,7 +100,6 @@ TrayFace::TrayFace(ServerViewModel& model, UpdatesModel& updates, ScreenModels s
     if (const std::expected<bool, QString> installed = entry.install(); !installed)
         qWarning("The desktop entry of this copy could not be put in place: %s",
                  qPrintable(installed.error()));
-    FieldUnitAccessibility::install();
     // Every moving control follows the desktop's wish for less motion, as it is now and as it changes.
     ReducedMotion::instance().set(m_motion->reduced());
     connect(m_motion.get(), &MotionPreference::changed, &ReducedMotion::instance(), &ReducedMotion::set);

@@ -229,7 +229,7 @@ private Q_SLOTS:
                                 namesOf(tree[u"controls"_s].toArray(), u"push button"_s).contains(u"Quit"_s);
                      },
                      20000),
-                 QJsonDocument(tree).toJson().constData());
+                 QJsonDocument(tree).toJson(QJsonDocument::Compact).constData());
 
         const QJsonArray controls = tree[u"controls"_s].toArray();
         QStringList seen;
