@@ -303,8 +303,8 @@ private Q_SLOTS:
     }
 
     // Where the compositor can hold a window against the screen's edges, the host's click opens the
-    // panel held where a popup would go beside the point it gives; a host that gives no point leaves
-    // the panel to the compositor, as before.
+    // panel held where a popup would go beside the point it gives; a host that gives no point, or the
+    // menu before any click, leaves the panel to the compositor, as before.
     void whereTheCompositorHoldsWindowsThePanelIsHeldBesideTheClick() {
         Fixture f;
         f.make();
@@ -314,6 +314,13 @@ private Q_SLOTS:
         QList<std::pair<QWindow*, PopupPlacement::EdgeAnchor>> held;
         tray.setEdgeAnchoring(std::make_unique<RecordedAnchoring>(held));
         status.show(true);
+        // Opened from the menu before any click said where the icon is: the compositor places it.
+        tray.showPanel();
+        QCOMPARE(tray.panel().kind(), TrayPopup::Kind::floating);
+        QVERIFY(held.isEmpty());
+        tray.panel().hide();
+        QTest::qWait(KestrinTray::closingClickMs + 50);
+
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const QPoint at(screen.right() - 40, screen.top() + 10);
         Q_EMIT status.activated(at);

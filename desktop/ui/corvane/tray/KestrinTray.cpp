@@ -117,14 +117,8 @@ KestrinTray::KestrinTray(ServerViewModel& model, UpdatesModel& updates, TrayIcon
         connect(m_status, &TrayIcon::shownChanged, this, &KestrinTray::syncIcons);
         connect(m_status, &TrayIcon::settled, this, &KestrinTray::syncIcons);
         // The host hands over where its icon is; a host that does not says (0, 0).
-        connect(m_status, &TrayIcon::activated, this, [this](QPoint at) {
-            // On Wayland the pointer's place is not known: a host that does not say leaves it
-            // to the compositor.
-            if (!at.isNull())
-                togglePanel(QRect(at, QSize(1, 1)));
-            else
-                togglePanel(m_placement == Placement::byKestrin ? pointerAnchor() : QRect());
-        });
+        connect(m_status, &TrayIcon::activated, this,
+                [this](QPoint at) { togglePanel(at.isNull() ? unsaidAnchor() : QRect(at, QSize(1, 1))); });
         connect(m_status, &TrayIcon::menuAboutToShow, this, &KestrinTray::noteMenuAnchor);
         connect(m_status, &TrayIcon::rowTriggered, this, [this](int index) {
             if (QAction* row = m_menu->actions().value(index))
@@ -136,6 +130,12 @@ KestrinTray::KestrinTray(ServerViewModel& model, UpdatesModel& updates, TrayIcon
 }
 
 KestrinTray::~KestrinTray() = default;
+
+// Where the icon is when no host or click says: where the pointer is on X11; on Wayland, where the
+// pointer's place is not known, nowhere, which leaves the panel to the compositor.
+QRect KestrinTray::unsaidAnchor() const {
+    return m_placement == Placement::byKestrin ? pointerAnchor() : QRect();
+}
 
 void KestrinTray::setEdgeAnchoring(std::unique_ptr<EdgeAnchoring> anchoring) {
     m_anchoring = std::move(anchoring);
@@ -192,7 +192,7 @@ void KestrinTray::noteMenuAnchor() {
 
 void KestrinTray::showPanel() {
     const QRect icon = offersQtIcon() ? m_icon->geometry() : QRect();
-    showPanelBeside(icon.isValid() ? icon : m_lastAnchor.value_or(pointerAnchor()));
+    showPanelBeside(icon.isValid() ? icon : m_lastAnchor.value_or(unsaidAnchor()));
 }
 
 void KestrinTray::togglePanel(const QRect& anchor) {

@@ -90,6 +90,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRect unsaidAnchor() const;
     void syncMenu();
     bool wantsQtIcon() const;
     void syncIcons();
