@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the release package as scripts/package does (in <build>/package) and checks it as Debian would:
-# lintian finds no error or warning that is not overridden with a reason, the package stays small,
-# declares Node.js, Qt and Qt's Wayland platform among its dependencies, carries a valid desktop
-# entry and AppStream metainfo, a manual page, a systemd user service, a copyright file that holds the
-# display faces' licence and a changelog of this version; it installs with dpkg into an empty root, its links resolve inside
-# it, and the installed `kestrin --version` runs. A packaged copy has no update feed.
+# lintian finds no error or warning that is not overridden with a reason, the package stays small, is
+# versioned for the release it was built on, declares Node.js, Qt, Qt's Wayland platform (and
+# LayerShellQt, when built with it) among its dependencies, carries a valid desktop entry and AppStream
+# metainfo, a manual page, a systemd user service, a copyright file that holds the display faces'
+# licence and a changelog of this version; it installs with dpkg into an empty root, its links resolve
+# inside it, and the installed `kestrin --version` runs. A packaged copy has no update feed.
 # Usage: debian_package.sh <source root> <build folder>
 set -euo pipefail
 source_root=$1
@@ -35,6 +36,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in nodejs libqt6core6 libqt6widgets6 libqt6network6 libqcoro6core0 qt6-wayland fonts-dejavu-core; do
     grep -q "$needed" <<< "$depends" || fail "Depends lacks $needed: $depends"
 done
+# Built to hold its panel through the layer shell, it needs LayerShellQt's library.
+if grep -q "^KESTRIN_EDGE_ANCHORING:INTERNAL=ON$" "$build/CMakeCache.txt"; then
+    grep -q liblayershellqtinterface6 <<< "$depends" || fail "Depends lacks liblayershellqtinterface6: $depends"
+fi
 
 # Installed by dpkg into a root of its own, as into a fresh container.
 root="$work/root"
