@@ -2,8 +2,8 @@
 // that exits promptly on SIGTERM, and how long a port probe of a closed loopback port takes.
 #include <corvane/supervision/ServerSupervisor.h>
 
-#include <corvane/QProcessLauncher.h>
-#include <corvane/SocketPortProbe.h>
+#include <corvane/process/QProcessLauncher.h>
+#include <corvane/sockets/SocketPortProbe.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

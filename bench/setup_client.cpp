@@ -5,7 +5,7 @@
 
 #include <corvane/setup/SetupClient.h>
 
-#include <corvane/SocketHTTPTransport.h>
+#include <corvane/sockets/SocketHTTPTransport.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

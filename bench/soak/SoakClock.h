@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvane/AppDelegate.h>
+#include <corvane/lifecycle/AppDelegate.h>
 
 #include <QObject>
 #include <QTimer>

@@ -6,12 +6,12 @@
 #include <corvane/shell/AppConfiguration.h>
 #include <corvane/shell/Environment.h>
 
-#include <corvane/AppDelegate.h>
 #include <corvane/ServerViewModel.h>
-#include <corvane/TrayFace.h>
 #include <corvane/controls/Key.h>
 #include <corvane/controls/WindowTopBar.h>
+#include <corvane/lifecycle/AppDelegate.h>
 #include <corvane/menu/MenuContent.h>
+#include <corvane/tray/TrayFace.h>
 #include <corvane/tray/TrayPopup.h>
 #include <corvane/windows/AppWindow.h>
 

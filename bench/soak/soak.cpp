@@ -9,12 +9,12 @@
 
 #include <corvane/shell/Environment.h>
 
-#include <corvane/AppBundle.h>
-#include <corvane/AppDelegate.h>
-#include <corvane/AppQuit.h>
-#include <corvane/GraphicalFace.h>
-#include <corvane/TerminationSignal.h>
-#include <corvane/TrayFace.h>
+#include <corvane/launch/AppBundle.h>
+#include <corvane/launch/GraphicalFace.h>
+#include <corvane/lifecycle/AppDelegate.h>
+#include <corvane/lifecycle/AppQuit.h>
+#include <corvane/lifecycle/TerminationSignal.h>
+#include <corvane/tray/TrayFace.h>
 
 #include <QGuiApplication>
 #include <QTextStream>

@@ -2,7 +2,7 @@
 // the same program with windows, so that a run in the terminal never loads the toolkit.
 
 #include <corvane/KestrinMain.h>
-#include <corvane/TrayProgram.h>
+#include <corvane/launch/TrayProgram.h>
 
 #include <cstdio>
 

@@ -5,12 +5,12 @@
 #include <corvane/shell/TestCopyEnvironment.h>
 #include <corvane/welcome/WelcomeLaunch.h>
 
-#include <corvane/AppBundle.h>
-#include <corvane/AppDelegate.h>
-#include <corvane/GraphicalFace.h>
-#include <corvane/GraphicalSession.h>
-#include <corvane/SingleInstance.h>
-#include <corvane/TerminationSignal.h>
+#include <corvane/instance/SingleInstance.h>
+#include <corvane/launch/AppBundle.h>
+#include <corvane/launch/GraphicalFace.h>
+#include <corvane/launch/GraphicalSession.h>
+#include <corvane/lifecycle/AppDelegate.h>
+#include <corvane/lifecycle/TerminationSignal.h>
 #include <corvane/terminal/TerminalFace.h>
 
 #include <QCommandLineParser>

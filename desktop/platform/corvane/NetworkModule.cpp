@@ -1,5 +1,5 @@
 // The network module's one entry: the fetcher over Qt Network that ModuleFileFetcher loads.
-#include <corvane/NetworkFileFetcher.h>
+#include <corvane/network/NetworkFileFetcher.h>
 
 #include <QtGlobal>
 

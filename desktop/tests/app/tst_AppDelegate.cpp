@@ -3,9 +3,9 @@
 
 #include "support/ServerViewModelFixture.h"
 
-#include <corvane/AppDelegate.h>
-#include <corvane/AppQuit.h>
-#include <corvane/TerminationSignal.h>
+#include <corvane/lifecycle/AppDelegate.h>
+#include <corvane/lifecycle/AppQuit.h>
+#include <corvane/lifecycle/TerminationSignal.h>
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Whether a display server answers where the environment says: X11 on its local or TCP socket,
 // Wayland on its socket in the runtime folder; a stale or malformed variable is no session.
 
-#include <corvane/GraphicalSession.h>
+#include <corvane/launch/GraphicalSession.h>
 
 #include <QLocalServer>
 #include <QTcpServer>

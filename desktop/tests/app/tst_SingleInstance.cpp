@@ -1,7 +1,7 @@
 // One Kestrin per user and port: where the socket lives, a second Kestrin's request, callers that say
 // nothing or come in crowds, and (when the suite runs as root) another account on either end.
 
-#include <corvane/SingleInstance.h>
+#include <corvane/instance/SingleInstance.h>
 
 #include <QDir>
 #include <QFileInfo>

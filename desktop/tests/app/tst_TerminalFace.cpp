@@ -13,10 +13,10 @@
 #include <corvane/previews/LivePreviewsWords.h>
 
 #include <corvane/ApprovalViewModel.h>
-#include <corvane/SocketHTTPTransport.h>
 #include <corvane/PreviewsSwitchViewModel.h>
 #include <corvane/ServerLogModel.h>
 #include <corvane/UpdatesModel.h>
+#include <corvane/sockets/SocketHTTPTransport.h>
 #include <corvane/terminal/TerminalFace.h>
 #include <corvane/terminal/TerminalText.h>
 

@@ -17,12 +17,12 @@
 #include <corvane/ApprovalViewModel.h>
 #include <corvane/GlassesViewModel.h>
 #include <corvane/ServerLogModel.h>
-#include <corvane/TrayFace.h>
 #include <corvane/UpdatesModel.h>
 #include <corvane/controls/Cell.h>
 #include <corvane/controls/Silk.h>
 #include <corvane/controls/WindowTopBar.h>
 #include <corvane/logs/LogView.h>
+#include <corvane/tray/TrayFace.h>
 #include <corvane/tray/TrayPopup.h>
 #include <corvane/windows/AppWindow.h>
 

@@ -1,7 +1,7 @@
 // Which program starts Kestrin, as the login item writes it: kestrin, also when the running program is
 // the tray's one that kestrin handed over to.
 
-#include <corvane/TrayProgram.h>
+#include <corvane/launch/TrayProgram.h>
 
 #include <QTest>
 

@@ -12,7 +12,7 @@
 #include "support/WatchedItems.h"
 #include "support/XScreen.h"
 
-#include <corvane/XdgApplicationEntry.h>
+#include <corvane/freedesktop/XdgApplicationEntry.h>
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -9,7 +9,7 @@
 #include <corvane/setup/SetupClient.h>
 #include <corvane/shell/Environment.h>
 
-#include <corvane/SocketHTTPTransport.h>
+#include <corvane/sockets/SocketHTTPTransport.h>
 
 #include <QDir>
 #include <QElapsedTimer>

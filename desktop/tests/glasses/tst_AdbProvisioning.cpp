@@ -9,13 +9,13 @@
 #include <corvane/glasses/AdbDownload.h>
 #include <corvane/glasses/AdbLocator.h>
 #include <corvane/glasses/AdbProvisioner.h>
+#include <corvane/glasses/NetworkAdbProvisionSteps.h>
 #include <corvane/glasses/PlatformToolsManifest.h>
+#include <corvane/glasses/ProcessAdbRunner.h>
+#include <corvane/glasses/Sha1DigestVerifier.h>
 #include <corvane/shell/TestCopyEnvironment.h>
 
-#include <corvane/NetworkAdbProvisionSteps.h>
-#include <corvane/NetworkFileFetcher.h>
-#include <corvane/ProcessAdbRunner.h>
-#include <corvane/Sha1DigestVerifier.h>
+#include <corvane/network/NetworkFileFetcher.h>
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include <corvane/glasses/GlassesHandshake.h>
 #include <corvane/glasses/GlassesKeyLedger.h>
 
-#include <corvane/SocketHTTPTransport.h>
+#include <corvane/sockets/SocketHTTPTransport.h>
 
 #include <QProcess>
 #include <QTcpSocket>

@@ -4,7 +4,7 @@
 
 #include "support/PrivateBus.h"
 
-#include <corvane/FreedesktopNotifier.h>
+#include <corvane/freedesktop/FreedesktopNotifier.h>
 
 #include <QDBusConnection>
 #include <QDBusContext>

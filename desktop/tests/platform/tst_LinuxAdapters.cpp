@@ -5,11 +5,11 @@
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
-#include <corvane/DesktopEntryText.h>
-#include <corvane/InhibitorSleepAssertions.h>
-#include <corvane/SettingsDefaults.h>
-#include <corvane/XdgApplicationEntry.h>
-#include <corvane/XdgAutostartLoginItem.h>
+#include <corvane/files/SettingsDefaults.h>
+#include <corvane/freedesktop/DesktopEntryText.h>
+#include <corvane/freedesktop/InhibitorSleepAssertions.h>
+#include <corvane/freedesktop/XdgApplicationEntry.h>
+#include <corvane/freedesktop/XdgAutostartLoginItem.h>
 
 #include <QDBusConnectionInterface>
 #include <QDBusUnixFileDescriptor>

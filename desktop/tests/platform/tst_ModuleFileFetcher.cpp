@@ -2,7 +2,7 @@
 // fetch fails with a reason while discarding still works.
 #include "support/RecordingHttpServer.h"
 
-#include <corvane/ModuleFileFetcher.h>
+#include <corvane/network/ModuleFileFetcher.h>
 
 #include <QDir>
 #include <QFile>

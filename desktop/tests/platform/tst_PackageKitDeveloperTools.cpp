@@ -6,8 +6,8 @@
 
 #include <corvane/welcome/DeveloperToolsWords.h>
 
-#include <corvane/PackageKitDeveloperTools.h>
-#include <corvane/PackageKitInstall.h>
+#include <corvane/packages/PackageKitDeveloperTools.h>
+#include <corvane/packages/PackageKitInstall.h>
 
 #include <QCoreApplication>
 #include <QDBusContext>

@@ -5,7 +5,7 @@
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
-#include <corvane/PortalMotionPreference.h>
+#include <corvane/freedesktop/PortalMotionPreference.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

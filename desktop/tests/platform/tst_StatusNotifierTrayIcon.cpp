@@ -4,8 +4,8 @@
 
 #include "support/PrivateBus.h"
 
-#include <corvane/StatusNotifierTrayIcon.h>
-#include <corvane/StatusNotifierTypes.h>
+#include <corvane/tray/StatusNotifierTrayIcon.h>
+#include <corvane/tray/StatusNotifierTypes.h>
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>

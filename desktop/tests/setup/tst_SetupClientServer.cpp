@@ -6,7 +6,7 @@
 
 #include <corvane/setup/SetupClient.h>
 
-#include <corvane/SocketHTTPTransport.h>
+#include <corvane/sockets/SocketHTTPTransport.h>
 
 #include <QDir>
 #include <QRegularExpression>

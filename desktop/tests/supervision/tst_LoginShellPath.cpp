@@ -3,7 +3,7 @@
 #include <corvane/supervision/LoginShellPath.h>
 #include <corvane/supervision/LoginShellPathOnce.h>
 
-#include <corvane/ProcessCommandRunner.h>
+#include <corvane/process/ProcessCommandRunner.h>
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include <corvane/supervision/ServerSupervisor.h>
 
-#include <corvane/QProcessLauncher.h>
-#include <corvane/SocketPortProbe.h>
+#include <corvane/process/QProcessLauncher.h>
+#include <corvane/sockets/SocketPortProbe.h>
 
 #include <QProcess>
 #include <QTcpServer>

@@ -7,8 +7,8 @@
 #include <corvane/supervision/LogTail.h>
 #include <corvane/supervision/ServerLog.h>
 
-#include <corvane/FileLogFollower.h>
 #include <corvane/ServerLogModel.h>
+#include <corvane/files/FileLogFollower.h>
 
 #include <QDir>
 #include <QFile>

@@ -7,12 +7,12 @@
 
 #include <corvane/shell/Defaults.h>
 #include <corvane/updates/AppcastUpdater.h>
+#include <corvane/updates/PlatformUpdater.h>
+#include <corvane/updates/SodiumSignatureVerifier.h>
+#include <corvane/updates/UnzipUpdateUnpacker.h>
 
-#include <corvane/ModuleFileFetcher.h>
-#include <corvane/PlatformUpdater.h>
-#include <corvane/SodiumSignatureVerifier.h>
-#include <corvane/UnzipUpdateUnpacker.h>
 #include <corvane/UpdatesModel.h>
+#include <corvane/network/ModuleFileFetcher.h>
 
 #include <QRandomGenerator>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 
 #include "support/UpdateFixture.h"
 
-#include <corvane/SodiumSignatureVerifier.h>
+#include <corvane/updates/SodiumSignatureVerifier.h>
 
 #include <QProcess>
 #include <QTemporaryDir>

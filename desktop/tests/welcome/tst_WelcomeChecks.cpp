@@ -7,8 +7,8 @@
 #include <corvane/welcome/DeveloperToolsWords.h>
 #include <corvane/welcome/FolderAccess.h>
 
-#include <corvane/ListingFolderAccess.h>
-#include <corvane/PackageKitDeveloperTools.h>
+#include <corvane/files/ListingFolderAccess.h>
+#include <corvane/packages/PackageKitDeveloperTools.h>
 
 #include <QDBusConnection>
 #include <QDir>

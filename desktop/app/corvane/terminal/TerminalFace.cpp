@@ -3,7 +3,7 @@
 #include <corvane/status/CodeReadout.h>
 #include <corvane/support/Overloaded.h>
 
-#include <corvane/AppQuit.h>
+#include <corvane/lifecycle/AppQuit.h>
 #include <corvane/terminal/TerminalAgents.h>
 #include <corvane/terminal/TerminalGlasses.h>
 #include <corvane/terminal/TerminalPreviews.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <corvane/ScreenModels.h>
 #include <corvane/ServerViewModel.h>
 #include <corvane/terminal/TerminalLog.h>
 #include <corvane/terminal/TerminalOutcome.h>
 #include <corvane/terminal/TerminalWelcome.h>
+#include <corvane/tray/ScreenModels.h>
 
 #include <QObject>
 #include <QStringList>

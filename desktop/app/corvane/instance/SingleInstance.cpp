@@ -1,8 +1,8 @@
 #include "SingleInstance.h"
 
-#include <corvane/LocalSocketAddress.h>
-#include <corvane/PrivateFolder.h>
-#include <corvane/SocketConnect.h>
+#include <corvane/files/PrivateFolder.h>
+#include <corvane/instance/LocalSocketAddress.h>
+#include <corvane/sockets/SocketConnect.h>
 
 #include <QFile>
 #include <QSocketNotifier>

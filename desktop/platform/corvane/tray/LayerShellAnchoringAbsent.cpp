@@ -1,6 +1,6 @@
 // A build without KDE's LayerShellQt (Qt 6.4's Debian 12 has none): nothing holds the panel, and the
 // compositor places it.
-#include "LayerShellAnchoring.h"
+#include <corvane/tray/LayerShellAnchoring.h>
 
 namespace corvane::LayerShellAnchoring {
 

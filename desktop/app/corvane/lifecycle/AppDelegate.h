@@ -2,15 +2,15 @@
 
 #include <corvane/shell/LaunchFlags.h>
 
-#include <corvane/AppBundle.h>
 #include <corvane/ApprovalViewModel.h>
 #include <corvane/GlassesViewModel.h>
 #include <corvane/PreviewsSwitchViewModel.h>
 #include <corvane/ServerLogModel.h>
 #include <corvane/ServerViewModel.h>
-#include <corvane/TerminationSignal.h>
 #include <corvane/UpdatesModel.h>
 #include <corvane/WelcomeViewModel.h>
+#include <corvane/launch/AppBundle.h>
+#include <corvane/lifecycle/TerminationSignal.h>
 
 #include <QObject>
 

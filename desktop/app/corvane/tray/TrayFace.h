@@ -4,10 +4,10 @@
 #include <corvane/shell/Notifier.h>
 #include <corvane/shell/TrayIcon.h>
 
-#include <corvane/AppBundle.h>
-#include <corvane/GraphicalFace.h>
-#include <corvane/ScreenModels.h>
+#include <corvane/launch/AppBundle.h>
+#include <corvane/launch/GraphicalFace.h>
 #include <corvane/tray/KestrinTray.h>
+#include <corvane/tray/ScreenModels.h>
 #include <corvane/windows/AppWindows.h>
 
 #include <QObject>

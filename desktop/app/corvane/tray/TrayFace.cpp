@@ -8,18 +8,11 @@
 #include <corvane/welcome/WelcomeContent.h>
 #include <corvane/welcome/WelcomeLaunch.h>
 
-#include <corvane/AppDelegate.h>
-#include <corvane/AppQuit.h>
 #include <corvane/ApprovalViewModel.h>
-#include <corvane/FreedesktopNotifier.h>
 #include <corvane/GlassesViewModel.h>
-#include <corvane/LayerShellAnchoring.h>
-#include <corvane/PortalMotionPreference.h>
 #include <corvane/ServerLogModel.h>
-#include <corvane/StatusNotifierTrayIcon.h>
 #include <corvane/UpdatesModel.h>
 #include <corvane/WelcomeViewModel.h>
-#include <corvane/XdgApplicationEntry.h>
 #include <corvane/controls/Cell.h>
 #include <corvane/controls/FU.h>
 #include <corvane/controls/FieldUnitAccessibility.h>
@@ -28,8 +21,15 @@
 #include <corvane/controls/Key.h>
 #include <corvane/controls/ReducedMotion.h>
 #include <corvane/controls/WindowTopBar.h>
+#include <corvane/freedesktop/FreedesktopNotifier.h>
+#include <corvane/freedesktop/PortalMotionPreference.h>
+#include <corvane/freedesktop/XdgApplicationEntry.h>
+#include <corvane/lifecycle/AppDelegate.h>
+#include <corvane/lifecycle/AppQuit.h>
 #include <corvane/logs/LogView.h>
 #include <corvane/tray/KestrinIcon.h>
+#include <corvane/tray/LayerShellAnchoring.h>
+#include <corvane/tray/StatusNotifierTrayIcon.h>
 #include <corvane/windows/AppWindow.h>
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "NetworkAdbProvisionSteps.h"
 
-#include <corvane/PrivateFolder.h>
-#include <corvane/Unzip.h>
+#include <corvane/files/PrivateFolder.h>
+#include <corvane/process/Unzip.h>
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include <corvane/supervision/ServerLog.h>
 #include <corvane/support/UniqueFd.h>
 
-#include <corvane/ProcessRelease.h>
+#include <corvane/process/ProcessRelease.h>
 
 #include <QFile>
 #include <QProcess>

@@ -2,8 +2,8 @@
 
 #include <corvane/support/UniqueFd.h>
 
-#include <corvane/LocalSocketAddress.h>
-#include <corvane/SocketConnect.h>
+#include <corvane/instance/LocalSocketAddress.h>
+#include <corvane/sockets/SocketConnect.h>
 
 #include <QDir>
 #include <QFile>

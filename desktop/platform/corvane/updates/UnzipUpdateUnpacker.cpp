@@ -1,6 +1,6 @@
 #include "UnzipUpdateUnpacker.h"
 
-#include <corvane/Unzip.h>
+#include <corvane/process/Unzip.h>
 
 #include <QStringList>
 

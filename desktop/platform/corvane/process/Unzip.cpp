@@ -1,6 +1,6 @@
 #include "Unzip.h"
 
-#include <corvane/ProcessRelease.h>
+#include <corvane/process/ProcessRelease.h>
 
 #include <QProcess>
 #include <qcoroprocess.h>

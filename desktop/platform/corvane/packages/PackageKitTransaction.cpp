@@ -1,6 +1,6 @@
 #include "PackageKitTransaction.h"
 
-#include "PackageKitInstall.h"
+#include <corvane/packages/PackageKitInstall.h>
 
 #include <QDBusPendingCallWatcher>
 

@@ -1,6 +1,6 @@
 #include "StatusNotifierTrayIcon.h"
 
-#include "StatusNotifierAdaptors.h"
+#include <corvane/tray/StatusNotifierAdaptors.h>
 
 #include <QCoreApplication>
 #include <QDBusError>

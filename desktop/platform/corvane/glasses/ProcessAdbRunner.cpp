@@ -2,7 +2,7 @@
 
 #include <corvane/support/OneShot.h>
 
-#include <corvane/ProcessRelease.h>
+#include <corvane/process/ProcessRelease.h>
 
 #include <QProcess>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "XdgAutostartLoginItem.h"
 
-#include "DesktopEntryText.h"
+#include <corvane/freedesktop/DesktopEntryText.h>
 
 #include <QDir>
 #include <QFile>

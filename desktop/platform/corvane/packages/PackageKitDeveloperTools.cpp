@@ -1,6 +1,6 @@
 #include "PackageKitDeveloperTools.h"
 
-#include "PackageKitInstall.h"
+#include <corvane/packages/PackageKitInstall.h>
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // The two faces a StatusNotifierItem shows on the bus: the item itself (org.kde.StatusNotifierItem)
 // and its menu (com.canonical.dbusmenu). They hold what the host reads and pass on what it asks.
 
-#include "StatusNotifierTypes.h"
-
 #include <corvane/shell/TrayIcon.h>
+
+#include <corvane/tray/StatusNotifierTypes.h>
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>

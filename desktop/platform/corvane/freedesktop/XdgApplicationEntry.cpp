@@ -1,6 +1,6 @@
 #include "XdgApplicationEntry.h"
 
-#include "DesktopEntryText.h"
+#include <corvane/freedesktop/DesktopEntryText.h>
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include <corvane/support/UniqueFd.h>
 
-#include <corvane/SocketConnect.h>
+#include <corvane/sockets/SocketConnect.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
 #include "PackageKitInstall.h"
 
-#include "PackageKitTransaction.h"
+#include <corvane/packages/PackageKitTransaction.h>
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

@@ -1,8 +1,9 @@
 #include "PlatformUpdater.h"
 
-#include <corvane/PrivateFolder.h>
-#include <corvane/SodiumSignatureVerifier.h>
-#include <corvane/UnzipUpdateUnpacker.h>
+#include <corvane/updates/SodiumSignatureVerifier.h>
+#include <corvane/updates/UnzipUpdateUnpacker.h>
+
+#include <corvane/files/PrivateFolder.h>
 
 #include <QFileInfo>
 

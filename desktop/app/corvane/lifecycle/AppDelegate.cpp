@@ -1,28 +1,28 @@
 #include "AppDelegate.h"
 
 #include <corvane/glasses/AdbDownload.h>
+#include <corvane/glasses/NetworkAdbProvisionSteps.h>
+#include <corvane/glasses/ProcessAdbRunner.h>
+#include <corvane/glasses/Sha1DigestVerifier.h>
 #include <corvane/shell/AppConfiguration.h>
 #include <corvane/shell/TestCopyEnvironment.h>
 #include <corvane/supervision/ServerLog.h>
+#include <corvane/updates/PlatformUpdater.h>
 
-#include <corvane/AppQuit.h>
-#include <corvane/FileLogFollower.h>
-#include <corvane/InhibitorSleepAssertions.h>
-#include <corvane/ListingFolderAccess.h>
-#include <corvane/ModuleFileFetcher.h>
-#include <corvane/NetworkAdbProvisionSteps.h>
-#include <corvane/PackageKitDeveloperTools.h>
-#include <corvane/PlatformUpdater.h>
-#include <corvane/ProcessAdbRunner.h>
-#include <corvane/ProcessCommandRunner.h>
-#include <corvane/QProcessLauncher.h>
-#include <corvane/SettingsDefaults.h>
-#include <corvane/Sha1DigestVerifier.h>
-#include <corvane/SocketHTTPTransport.h>
-#include <corvane/SocketPortProbe.h>
-#include <corvane/SystemLogNote.h>
-#include <corvane/TrayProgram.h>
-#include <corvane/XdgAutostartLoginItem.h>
+#include <corvane/files/FileLogFollower.h>
+#include <corvane/files/ListingFolderAccess.h>
+#include <corvane/files/SettingsDefaults.h>
+#include <corvane/files/SystemLogNote.h>
+#include <corvane/freedesktop/InhibitorSleepAssertions.h>
+#include <corvane/freedesktop/XdgAutostartLoginItem.h>
+#include <corvane/launch/TrayProgram.h>
+#include <corvane/lifecycle/AppQuit.h>
+#include <corvane/network/ModuleFileFetcher.h>
+#include <corvane/packages/PackageKitDeveloperTools.h>
+#include <corvane/process/ProcessCommandRunner.h>
+#include <corvane/process/QProcessLauncher.h>
+#include <corvane/sockets/SocketHTTPTransport.h>
+#include <corvane/sockets/SocketPortProbe.h>
 
 #include <QCoreApplication>
 #include <QDir>
