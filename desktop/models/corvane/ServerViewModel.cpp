@@ -86,6 +86,7 @@ ServerViewModel::makePlan(const LoginShellPathResult& loginShell) const {
         .networkPreference = m_networkPreference,
         .localAdminSecret = localAdmin(),
         .locator = ToolLocator{.exists = sources.isExecutable},
+        .places = sources.places(),
         .loginShell = loginShell,
         .directoryExists = sources.directoryExists,
         .fileExists = sources.fileExists,

@@ -15,6 +15,7 @@
 #include <corvane/supervision/LoginShellPathOnce.h>
 #include <corvane/supervision/NetworkPreference.h>
 #include <corvane/supervision/PlanBuildError.h>
+#include <corvane/supervision/ProgramPlaces.h>
 #include <corvane/supervision/ServerLaunchPlan.h>
 #include <corvane/supervision/ServerState.h>
 #include <corvane/supervision/ServerSupervisor.h>
@@ -71,6 +72,9 @@ public:
         std::function<bool(const QString&)> fileExists;
         std::function<bool(const QString&)> directoryExists;
         std::function<bool(const QString&)> isExecutable;
+        // Where this system's programs live, read afresh for each plan (a version manager's default
+        // may have changed since).
+        std::function<ProgramPlaces()> places = [] { return ProgramPlaces{}; };
     };
 
     // Everything the model talks to. The application fills it with the platform's adapters.

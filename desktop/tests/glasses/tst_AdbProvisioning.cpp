@@ -136,8 +136,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<AdbSource>("found");
         const QString ours = u"/support/platform-tools/adb"_s;
-        QTest::newRow("ours and Homebrew's")
-            << QStringList{u"/opt/homebrew/bin/adb"_s, ours} << AdbSource{AdbSource::OnDisk{ours, true}};
+        QTest::newRow("ours and Homebrew's") << QStringList{u"/home/linuxbrew/.linuxbrew/bin/adb"_s, ours}
+                                             << AdbSource{AdbSource::OnDisk{ours, true}};
+        QTest::newRow("Homebrew's before the system's")
+            << QStringList{u"/usr/local/bin/adb"_s, u"/home/linuxbrew/.linuxbrew/bin/adb"_s}
+            << AdbSource{AdbSource::OnDisk{u"/home/linuxbrew/.linuxbrew/bin/adb"_s, false}};
         QTest::newRow("only /usr/local") << QStringList{u"/usr/local/bin/adb"_s}
                                          << AdbSource{AdbSource::OnDisk{u"/usr/local/bin/adb"_s, false}};
         QTest::newRow("Android Studio's before Debian's")
@@ -168,12 +171,17 @@ private Q_SLOTS:
     void theLocatorsPlaces() {
         QFETCH(QStringList, present);
         QFETCH(AdbSource, found);
-        const AdbLocator locator{.exists = [&](const QString& path) { return present.contains(path); },
-                                 .environment = {{u"ANDROID_HOME"_s, u"/sdk/home/"_s},
-                                                 {u"ANDROID_SDK_ROOT"_s, u"/sdk/root"_s},
-                                                 {u"PATH"_s, u"/home/ana/bin:relative/bin::/usr/bin"_s}},
-                                 .loginShellPath = u"/home/ana/.local/bin:/usr/bin:relative/sbin"_s};
-        const AdbSource source = locator.locate(u"/home/ana"_s, u"/support"_s);
+        const AdbLocator locator{
+            .exists = [&](const QString& path) { return present.contains(path); },
+            .environment = {{u"ANDROID_HOME"_s, u"/sdk/home/"_s},
+                            {u"ANDROID_SDK_ROOT"_s, u"/sdk/root"_s},
+                            {u"PATH"_s, u"/home/ana/bin:relative/bin::/usr/bin"_s}},
+            .loginShellPath = u"/home/ana/.local/bin:/usr/bin:relative/sbin"_s,
+            .places = {.tools = {u"/home/ana/.local/bin"_s},
+                       .personal = {u"/home/linuxbrew/.linuxbrew/bin"_s},
+                       .system = {u"/usr/local/bin"_s, u"/usr/bin"_s},
+                       .androidSdks = {u"/home/ana/Android/Sdk"_s, u"/usr/lib/android-sdk"_s}}};
+        const AdbSource source = locator.locate(u"/support"_s);
         QVERIFY(source == found);
         QCOMPARE(source.path().has_value(), found.path().has_value());
         QCOMPARE(source.isOurs().has_value(), found.path().has_value());

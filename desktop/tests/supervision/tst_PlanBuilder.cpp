@@ -22,6 +22,11 @@ const QString bundleNode = u"/opt/Kestrin/Contents/Helpers/node"_s;
 const QString bundleEntry = u"/opt/Kestrin/Contents/Resources/server/dist/index.js"_s;
 const QString checkoutEntry = u"/src/k/apps/server/dist/index.js"_s;
 
+// A system's places, as its platform layer would give them.
+const ProgramPlaces places{.tools = {u"/home/p/.local/bin"_s},
+                           .personal = {u"/home/p/.nvm/versions/node/v22.1.0/bin"_s, u"/home/p/.bun/bin"_s},
+                           .system = {u"/usr/local/bin"_s, u"/usr/bin"_s}};
+
 // A pretend file system: the paths that exist.
 struct Files {
     QSet<QString> files;
@@ -39,6 +44,7 @@ PlanBuilder::Inputs inputsWith(const Files& fs, Environment environment = {}) {
         .networkPreference = NetworkPreference::thisComputerOnly,
         .localAdminSecret = std::nullopt,
         .locator = ToolLocator{[fs](const QString& p) { return fs.executables.contains(p); }},
+        .places = places,
         .loginShell = std::nullopt,
         .directoryExists = [fs](const QString& p) { return fs.folders.contains(p); },
         .fileExists = [fs](const QString& p) { return fs.files.contains(p); },
@@ -101,6 +107,28 @@ private Q_SLOTS:
         QCOMPARE(plan->localAdminSecret, std::nullopt);
     }
 
+    // A person's own node (a version manager's) before the system's, the tools' folder first of all.
+    void theNodeFoundFirst_data() {
+        QTest::addColumn<QStringList>("executables");
+        QTest::addColumn<QString>("node");
+        const QString nvm = u"/home/p/.nvm/versions/node/v22.1.0/bin/node"_s;
+        QTest::newRow("the system's alone") << QStringList{u"/usr/bin/node"_s} << u"/usr/bin/node"_s;
+        QTest::newRow("nvm's before the system's") << QStringList{u"/usr/bin/node"_s, nvm} << nvm;
+        QTest::newRow("the tools' folder before nvm's")
+            << QStringList{nvm, u"/home/p/.local/bin/node"_s} << u"/home/p/.local/bin/node"_s;
+        QTest::newRow("/usr/local before /usr")
+            << QStringList{u"/usr/bin/node"_s, u"/usr/local/bin/node"_s} << u"/usr/local/bin/node"_s;
+    }
+    void theNodeFoundFirst() {
+        QFETCH(QStringList, executables);
+        QFETCH(QString, node);
+        Files fs = everything;
+        fs.executables = QSet<QString>(executables.cbegin(), executables.cend());
+        const auto plan = PlanBuilder::build(inputsWith(fs, {{u"CORVANE_REPO_ROOT"_s, u"/src/k"_s}}));
+        QVERIFY(plan);
+        QCOMPARE(plan->executable, node);
+    }
+
     void layoutAndFailures_data() {
         QTest::addColumn<Environment>("environment");
         QTest::addColumn<std::optional<QString>>("bundledRoot");
@@ -132,7 +160,8 @@ private Q_SLOTS:
                u"build"_s;
         QTest::newRow("no node for checkout")
             << Environment{{u"CORVANE_REPO_ROOT"_s, u"/src/k"_s}} << none << 3
-            << u"Node isn't installed anywhere Kestrin looked: /opt/homebrew/bin/node, /usr/local/bin/node, "
+            << u"Node isn't installed anywhere Kestrin looked: /home/p/.local/bin/node, "
+               u"/home/p/.nvm/versions/node/v22.1.0/bin/node, /home/p/.bun/bin/node, /usr/local/bin/node, "
                u"/usr/bin/node."_s;
     }
     void layoutAndFailures() {
@@ -229,18 +258,18 @@ private Q_SLOTS:
             u"/opt/Kestrin/Contents/Helpers:/home/p/.local/bin:/usr/local/bin:/usr/bin:/bin"_s;
         QTest::newRow("not asked") << std::optional<LoginShellPathResult>() << std::optional<QString>();
         QTest::newRow("shell answered")
-            << std::optional(LoginShellPathResult::read(u"/home/p/.cargo/bin:/usr/bin:/opt/homebrew/bin"_s))
-            << std::optional(u"/home/p/.cargo/bin:/usr/bin:/opt/homebrew/bin:/opt/Kestrin/Contents/Helpers:"
+            << std::optional(LoginShellPathResult::read(u"/home/p/.cargo/bin:/usr/bin:/snap/bin"_s))
+            << std::optional(u"/home/p/.cargo/bin:/usr/bin:/snap/bin:/opt/Kestrin/Contents/Helpers:"
                              u"/home/p/.local/bin:/usr/local/bin:/bin"_s);
         QTest::newRow("shell failed, existing fallbacks appended")
             << std::optional(LoginShellPathResult::failed())
-            << std::optional(serverPath + u":/opt/homebrew/bin:/home/p/.bun/bin"_s);
+            << std::optional(serverPath + u":/home/p/.bun/bin"_s);
     }
     void appsPathInPlan() {
         QFETCH(std::optional<LoginShellPathResult>, loginShell);
         QFETCH(std::optional<QString>, appsPath);
         Files fs = everything;
-        fs.folders = {u"/opt/homebrew/bin"_s, u"/usr/local/bin"_s, u"/home/p/.bun/bin"_s};
+        fs.folders = {u"/usr/local/bin"_s, u"/home/p/.bun/bin"_s};
         auto inputs = inputsWith(fs);
         inputs.loginShell = loginShell;
         const auto plan = PlanBuilder::build(inputs);
@@ -278,14 +307,17 @@ private Q_SLOTS:
             << LoginShellPathResult::read(u"/a:/b::/a"_s) << u"/b:/c::"_s << u"/a:/b:/c"_s;
         QTest::newRow("failed: only existing fallbacks, in order")
             << LoginShellPathResult::failed() << u"/usr/local/bin:/c"_s
-            << u"/usr/local/bin:/c:/opt/homebrew/bin:/home/p/.volta/bin"_s;
+            << u"/usr/local/bin:/c:/home/linuxbrew/.linuxbrew/bin:/home/p/.volta/bin"_s;
     }
     void appsPathForApps() {
         QFETCH(LoginShellPathResult, loginShell);
         QFETCH(QString, serverPath);
         QFETCH(QString, appsPath);
-        const QSet<QString> existing{u"/opt/homebrew/bin"_s, u"/usr/local/bin"_s, u"/home/p/.volta/bin"_s};
-        QCOMPARE(AppsPath::forApps(loginShell, serverPath, home,
+        const QSet<QString> existing{u"/home/linuxbrew/.linuxbrew/bin"_s, u"/usr/local/bin"_s,
+                                     u"/home/p/.volta/bin"_s};
+        const QStringList fallbacks{u"/home/linuxbrew/.linuxbrew/bin"_s, u"/usr/local/bin"_s,
+                                    u"/home/p/.volta/bin"_s, u"/home/p/.bun/bin"_s};
+        QCOMPARE(AppsPath::forApps(loginShell, serverPath, fallbacks,
                                    [&](const QString& p) { return existing.contains(p); }),
                  appsPath);
     }

@@ -145,6 +145,11 @@ struct Fixture {
                     .directoryExists = [](const QString& path) { return path == u"/repo"_s; },
                     .isExecutable =
                         [this](const QString& path) { return !nodeMissing && path == u"/usr/bin/node"_s; },
+                    .places =
+                        [] {
+                            return ProgramPlaces{.tools = {u"/home/me/.local/bin"_s},
+                                                 .system = {u"/usr/bin"_s}};
+                        },
                 },
             .clock = [this] { return now; },
         };

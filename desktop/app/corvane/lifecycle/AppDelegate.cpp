@@ -19,6 +19,7 @@
 #include <corvane/lifecycle/AppQuit.h>
 #include <corvane/network/ModuleFileFetcher.h>
 #include <corvane/packages/PackageKitDeveloperTools.h>
+#include <corvane/process/LinuxProgramPlaces.h>
 #include <corvane/process/ProcessCommandRunner.h>
 #include <corvane/process/QProcessLauncher.h>
 #include <corvane/sockets/SocketHTTPTransport.h>
@@ -58,6 +59,7 @@ platformDependencies(const AppBundle& bundle, std::shared_ptr<Defaults> defaults
                         const QFileInfo file(path);
                         return file.isFile() && file.isExecutable();
                     },
+                .places = [] { return LinuxProgramPlaces::forUser(QDir::homePath(), processEnvironment()); },
             },
         .clock = [] { return std::chrono::system_clock::now(); },
         .tick = std::move(tick),
@@ -114,9 +116,12 @@ std::unique_ptr<GlassesViewModel> glassesModel(const AppBundle& bundle, std::sha
     auto flow = std::make_shared<GlassesSetup>(GlassesSetup::Dependencies{
         .locate =
             [home, support, &server] {
-                return AdbLocator{.environment = processEnvironment(),
-                                  .loginShellPath = server.loginShellPath()}
-                    .locate(home, support);
+                Environment environment = processEnvironment();
+                ProgramPlaces places = LinuxProgramPlaces::forUser(home, environment);
+                return AdbLocator{.environment = std::move(environment),
+                                  .loginShellPath = server.loginShellPath(),
+                                  .places = std::move(places)}
+                    .locate(support);
             },
         .makeRunner = [](const QString& path) -> std::shared_ptr<AdbRunner> {
             return std::make_shared<ProcessAdbRunner>(path);

@@ -32,26 +32,26 @@ QString AdbLocator::managedPath(const QString& applicationSupport) {
     return applicationSupport + u"/platform-tools/adb"_s;
 }
 
-QStringList AdbLocator::candidates(const QString& home, const QString& applicationSupport) const {
-    QStringList places{managedPath(applicationSupport)};
+QStringList AdbLocator::candidates(const QString& applicationSupport) const {
+    QStringList found{managedPath(applicationSupport)};
+    QStringList sdks;
     for (const QString& sdk : {u"ANDROID_HOME"_s, u"ANDROID_SDK_ROOT"_s})
         if (const QString root = environment.value(sdk); !root.isEmpty())
-            places.append(QDir::cleanPath(root) + u"/platform-tools/adb"_s);
-    places.append({home + u"/Android/Sdk/platform-tools/adb"_s,
-                   home + u"/Library/Android/sdk/platform-tools/adb"_s,
-                   u"/usr/lib/android-sdk/platform-tools/adb"_s});
+            sdks.append(root);
+    for (const QString& sdk : sdks + places.androidSdks)
+        found.append(QDir::cleanPath(sdk) + u"/platform-tools/adb"_s);
     for (const QString& searchPath : {environment.value(u"PATH"_s), loginShellPath})
         for (const QString& folder : searchPath.split(u':', Qt::SkipEmptyParts))
             if (QDir::isAbsolutePath(folder)) // a relative entry would depend on where Kestrin was started
-                places.append(QDir::cleanPath(folder) + u"/adb"_s);
-    places.append({u"/opt/homebrew/bin/adb"_s, u"/usr/local/bin/adb"_s, u"/usr/bin/adb"_s});
-    places.removeDuplicates();
-    return places;
+                found.append(QDir::cleanPath(folder) + u"/adb"_s);
+    found.append(places.candidatesFor(u"adb"));
+    found.removeDuplicates();
+    return found;
 }
 
-AdbSource AdbLocator::locate(const QString& home, const QString& applicationSupport) const {
+AdbSource AdbLocator::locate(const QString& applicationSupport) const {
     const QString ours = managedPath(applicationSupport);
-    for (const QString& candidate : candidates(home, applicationSupport))
+    for (const QString& candidate : candidates(applicationSupport))
         if (exists(candidate))
             return {AdbSource::OnDisk{candidate, candidate == ours}};
     return {};

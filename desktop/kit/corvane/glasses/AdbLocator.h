@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvane/shell/Environment.h>
+#include <corvane/supervision/ProgramPlaces.h>
 
 #include <QString>
 #include <QStringList>
@@ -39,17 +40,20 @@ struct AdbLocator {
     // The search path of the person's login shell (":"-separated), which their terminal sees and a
     // desktop session often does not: where an SDK installed from a shell profile puts adb.
     QString loginShellPath;
+    // This system's SDK places and program folders.
+    ProgramPlaces places;
 
     static bool isExecutableFile(const QString& path);
-    // Our own copy; the SDK the environment names; Android Studio's two places; Debian's SDK; the search
-    // path; the login shell's search path; then the usual system places. Each once, in that order.
-    QStringList candidates(const QString& home, const QString& applicationSupport) const;
+    // Our own copy; the SDK the environment names; the system's usual SDKs; the search path; the login
+    // shell's search path; then the folders where the system's programs are kept. Each once, in that
+    // order.
+    QStringList candidates(const QString& applicationSupport) const;
     static QString managedPath(const QString& applicationSupport);
     // Removes our own copy's folder; nothing to do when there is none. The system's reason when it
     // could not.
     static std::expected<void, QString> removeManaged(const QString& applicationSupport);
 
-    AdbSource locate(const QString& home, const QString& applicationSupport) const;
+    AdbSource locate(const QString& applicationSupport) const;
 };
 
 } // namespace corvane

@@ -1,6 +1,5 @@
 #include "PlanBuildError.h"
 
-#include <corvane/supervision/ToolLocator.h>
 #include <corvane/support/Overloaded.h>
 
 namespace corvane {
@@ -23,9 +22,9 @@ QString PlanBuildError::message() const {
                 return QStringLiteral(
                     "Kestrin does not know where your code is yet. Set CORVANE_REPO_ROOT to your checkout.");
             },
-            [](const NodeNotFound&) {
+            [](const NodeNotFound& e) {
                 return QStringLiteral("Node isn't installed anywhere Kestrin looked: %1.")
-                    .arg(ToolLocator::nodeCandidates().join(QStringLiteral(", ")));
+                    .arg(e.looked.join(QStringLiteral(", ")));
             },
         },
         m_case);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <concepts>
 #include <variant>
@@ -22,6 +23,7 @@ public:
         bool operator==(const NoRepoRoot&) const = default;
     };
     struct NodeNotFound {
+        QStringList looked;
         bool operator==(const NodeNotFound&) const = default;
     };
     using Case = std::variant<ServerNotBuilt, BundledServerDamaged, NoRepoRoot, NodeNotFound>;

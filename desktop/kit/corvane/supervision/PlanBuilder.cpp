@@ -30,11 +30,11 @@ Environment baseEnvironment(const Inputs& inputs) {
 
 ServerLaunchPlan::Parts partsFor(const Inputs& inputs, const QString& nodePath,
                                  std::optional<QString> logFile) {
-    const QStringList tools = ToolLocator::toolDirectories(inputs.home);
+    const QStringList& tools = inputs.places.tools;
     std::optional<QString> appsPath;
     if (inputs.loginShell)
         appsPath = AppsPath::forApps(*inputs.loginShell, ServerLaunchPlan::searchPath(nodePath, tools),
-                                     inputs.home, inputs.directoryExists);
+                                     inputs.places.personal + inputs.places.system, inputs.directoryExists);
     return {.nodePath = nodePath,
             .port = AppConfiguration::resolvePort(inputs.environment),
             .home = inputs.home,
@@ -57,9 +57,10 @@ std::expected<ServerLaunchPlan, PlanBuildError> bundled(const Inputs& inputs, co
 }
 
 std::expected<ServerLaunchPlan, PlanBuildError> checkout(const Inputs& inputs, const QString& root) {
-    const std::optional<QString> node = inputs.locator.firstExisting(ToolLocator::nodeCandidates());
+    const QStringList candidates = inputs.places.candidatesFor(u"node");
+    const std::optional<QString> node = inputs.locator.firstExisting(candidates);
     if (!node)
-        return std::unexpected(PlanBuildError::NodeNotFound{});
+        return std::unexpected(PlanBuildError::NodeNotFound{candidates});
     ServerLaunchPlan plan = ServerLaunchPlan::fromRepoRoot(root, partsFor(inputs, *node, std::nullopt));
     if (!inputs.fileExists(plan.arguments.first()))
         return std::unexpected(PlanBuildError::ServerNotBuilt{plan.arguments.first()});

@@ -6,6 +6,7 @@
 #include <corvane/supervision/LoginShellPathResult.h>
 #include <corvane/supervision/NetworkPreference.h>
 #include <corvane/supervision/PlanBuildError.h>
+#include <corvane/supervision/ProgramPlaces.h>
 #include <corvane/supervision/ServerLaunchPlan.h>
 #include <corvane/supervision/ToolLocator.h>
 
@@ -29,6 +30,7 @@ struct Inputs {
     NetworkPreference networkPreference = NetworkPreference::thisComputerOnly;
     std::optional<LocalAdminSecret> localAdminSecret;
     ToolLocator locator;
+    ProgramPlaces places;
     std::optional<LoginShellPathResult> loginShell; // absent: no login-shell information was asked for
     std::function<bool(const QString&)> directoryExists;
     std::function<bool(const QString&)> fileExists;

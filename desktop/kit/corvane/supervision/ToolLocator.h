@@ -12,10 +12,6 @@ namespace corvane {
 struct ToolLocator {
     std::function<bool(const QString&)> exists;
 
-    static QStringList nodeCandidates();
-    // The user's own tool folders, put on the server's search path.
-    static QStringList toolDirectories(const QString& home);
-
     std::optional<QString> firstExisting(const QStringList& candidates) const;
 };
 
