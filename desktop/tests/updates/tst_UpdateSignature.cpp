@@ -54,7 +54,7 @@ private Q_SLOTS:
         QVERIFY(checks(verifier, written(folder, u"empty"_s, {}), publisher.sign({}), publisher.publicKey));
     }
 
-    // The publisher's recipe in the README: a key made, its public half taken out and an archive signed
+    // The publisher's recipe in docs/updates.md: a key made, its public half taken out and an archive signed
     // with OpenSSL's command line, checked here as an update is checked.
     void theReadmesOpensslRecipeSignsUpdates() {
         QTemporaryDir folder;
