@@ -19,7 +19,8 @@ const buildDir = resolve(process.env.BUILD_DIR ?? join(root, 'build'));
 
 if (!existsSync(join(root, 'apps/server/dist/index.js'))) throw new Error('no apps/server/dist: run scripts/bootstrap first');
 
-// Optimised, without sanitizers: what is measured is the application, not the instrumentation.
+// Optimised, without sanitizers: what is measured is the application, not the instrumentation (its
+// libraries' ordinary code: only the programs themselves are link-time optimised).
 execFileSync('cmake', ['-S', root, '-B', buildDir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
   '-DKESTRIN_TESTS=OFF', '-DKESTRIN_BENCH=ON'], { stdio: ['ignore', 'ignore', 'inherit'] });
 execFileSync('cmake', ['--build', buildDir, '--target', 'bench_soak', '--parallel', '2'],

@@ -44,7 +44,7 @@ Environment:
   HOME                        the user's home folder (tools, server log, settings)
   XDG_CONFIG_HOME             where Kestrin/Kestrin.conf and the autostart entry live (default ~/.config)
   ANDROID_HOME, ANDROID_SDK_ROOT
-                              Android SDKs searched first for adb
+                              Android SDKs searched for adb before the usual places
   NPM_CONFIG_PREFIX, NVM_DIR, VOLTA_HOME, BUN_INSTALL
                               where those tools keep node and the agents
   DISPLAY, WAYLAND_DISPLAY    where Kestrin shows its tray; when no display server answers there, it

@@ -5,7 +5,7 @@
 //
 //   node docs_check.mjs <source root> <kestrin program>
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { accessSync, constants, existsSync, readFileSync, readdirSync, realpathSync, statSync } from 'node:fs';
 import { basename, dirname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -25,11 +25,17 @@ function headingsOf(text) {
   return new Set([...text.matchAll(/^#{1,6} (.+)$/gm)].map((m) => anchorOf(m[1])));
 }
 
-// The words of code spans and fenced blocks: where commands, paths and names are written.
+// The words of fenced blocks, indented blocks and code spans (which may run on to the next line, never
+// past a blank one): where commands, paths and names are written.
 function codeWords(text) {
-  const spans = [...text.matchAll(/```[^\n]*\n([\s\S]*?)```|`([^`\n]+)`/g)].map((m) => m[1] ?? m[2]);
-  const indented = [...text.matchAll(/^ {4}(\S.*)$/gm)].map((m) => m[1]);
-  return [...spans, ...indented].flatMap((s) => s.split(/[\s=]+/)).map((w) => w.replace(/^[("']+|[),;:.'"]+$/g, ''));
+  const fenced = /```[^\n]*\n([\s\S]*?)```/g;
+  const blocks = [...text.matchAll(fenced)].map((m) => m[1]);
+  const prose = text.replace(fenced, '');
+  const spans = [...prose.matchAll(/`((?:[^`\n]|\n(?![ \t]*\n))+)`/g)].map((m) => m[1]);
+  const indented = [...prose.matchAll(/^ {4}(\S.*)$/gm)].map((m) => m[1]);
+  return [...blocks, ...spans, ...indented]
+    .flatMap((s) => s.split(/[\s=]+/))
+    .map((w) => w.replace(/^[("']+|[),;:.'"]+$/g, '').replace(/:\d+$/, ''));
 }
 
 // What one page gets wrong. `page` is its path under `root`; `known` holds what the repository defines.
@@ -39,8 +45,8 @@ export function pageFaults(page, text, known) {
   for (const [, target] of text.matchAll(/\]\(([^)\s]+)\)/g)) {
     if (/^[a-z]+:/.test(target)) continue;
     const [file, anchor] = target.split('#');
-    const path = file ? normalize(join(dirname(page), file)) : page;
-    if (!known.files.has(path)) {
+    const path = file ? normalize(join(dirname(page), file)).replace(/\/$/, '') : page;
+    if (path !== '.' && !known.files.has(path)) {
       say(`links to ${target}, which is not there`);
       continue;
     }
@@ -48,18 +54,20 @@ export function pageFaults(page, text, known) {
   }
   const words = codeWords(text);
   for (const word of words) {
-    if (!pathPattern.test(word) || /[<>*…$]/.test(word) || word.includes('/dist/')) continue;
+    if (!pathPattern.test(word) || /[<>*…${]/.test(word) || word.includes('/dist/')) continue;
     const path = normalize(word).replace(/\/$/, '');
     if (!known.files.has(path)) say(`names ${word}, which is not there`);
     else if (path.startsWith('scripts/') && !known.executables.has(path)) say(`names ${word}, which is not executable`);
   }
   for (const [, option] of text.matchAll(/-D(KESTRIN_[A-Z0-9_]+)/g))
     if (!known.cmakeOptions.has(option)) say(`names the CMake option ${option}, which the build does not have`);
-  for (const [test] of text.matchAll(/\b(?:tst_[A-Za-z0-9]+|packaging_[a-z_]+|docs_[a-z_]+)\b/g))
+  for (const [test] of text.matchAll(/\b(?:tst_[A-Za-z0-9]+|packaging_[a-z_]+|docs_[a-z_]+)\b(?![./])/g))
     if (!known.tests.has(test)) say(`names the test ${test}, which the suite does not have`);
-  for (const [variable] of text.matchAll(/\b(?:CORVANE|KESTRIN)_[A-Z0-9_]*[A-Z0-9]/g))
-    if (!known.cmakeOptions.has(variable) && !known.mentionedInSource(variable))
-      say(`names ${variable}, which nothing reads`);
+  // A name followed by "_<" (CORVANE_SERVER_<NAME>) is a prefix the source must have.
+  for (const [, variable, prefix] of text.matchAll(/\b((?:CORVANE|KESTRIN)_[A-Z0-9_]*[A-Z0-9])(_<)?/g)) {
+    const read = prefix ? known.sourceHasPrefix(`${variable}_`) : known.cmakeOptions.has(variable) || known.sourceWords.has(variable);
+    if (!read) say(`names ${variable}${prefix ? '_…' : ''}, which nothing reads`);
+  }
   return faults;
 }
 
@@ -70,9 +78,12 @@ export function helpVariables(help) {
 }
 
 export function readmeFaults(readme, help) {
-  const table = readme.split(/^## Configure$/m)[1]?.split(/^## /m)[0] ?? '';
+  const variables = helpVariables(help);
+  if (!variables.length) return ['kestrin --help lists no environment variables under "Environment:"'];
+  const table = readme.split(/^## Configure$/m)[1]?.split(/^## /m)[0];
+  if (table === undefined) return ['README.md: it has no "## Configure" section for the environment'];
   const listed = new Set([...table.matchAll(/^\|([^|]*)\|/gm)].flatMap((m) => [...m[1].matchAll(/`([^`]+)`/g)].map((v) => v[1])));
-  return helpVariables(help)
+  return variables
     .filter((v) => !listed.has(v))
     .map((v) => `README.md: its Configure table lacks ${v}, which kestrin --help lists`);
 }
@@ -80,9 +91,13 @@ export function readmeFaults(readme, help) {
 function walk(root, folder, into) {
   for (const entry of readdirSync(join(root, folder), { withFileTypes: true })) {
     const path = folder ? `${folder}/${entry.name}` : entry.name;
-    // Build folders and installed packages are not the repository's.
-    const made = !folder && entry.isDirectory() && /^(build|Testing$|node_modules$|\.git$)/.test(entry.name);
-    if (made || entry.name === 'node_modules') continue;
+    // Build folders (wherever CMake was pointed) and installed packages are not the repository's.
+    const made =
+      entry.isDirectory() &&
+      ((!folder && /^(build|Testing$|\.git$)/.test(entry.name)) ||
+        entry.name === 'node_modules' ||
+        existsSync(join(root, folder, entry.name, 'CMakeCache.txt')));
+    if (made) continue;
     into.push(path);
     if (entry.isDirectory()) walk(root, path, into);
   }
@@ -102,8 +117,13 @@ export function knownIn(root) {
       }
     }),
   );
+  // What the programs, scripts, build and tests are made of; not these pages, nor this check.
   const sources = paths.filter(
-    (p) => !p.startsWith('docs/') && p !== 'README.md' && /\.(cpp|h|in|mjs|js|ts|cmake|txt|sh|service)$|^scripts\/[^/]+$/.test(p),
+    (p) =>
+      !p.startsWith('docs/') &&
+      !p.startsWith('desktop/tests/docs/') &&
+      /\.(cpp|h|in|mjs|js|ts|cmake|txt|sh|service)$|^scripts\/[^/]+$/.test(p) &&
+      statSync(join(root, p)).isFile(),
   );
   const sourceText = sources.map((p) => readFileSync(join(root, p), 'utf8')).join('\n');
   const cmakeText = sources.filter((p) => /CMakeLists\.txt$|\.cmake$/.test(p)).map((p) => readFileSync(join(root, p), 'utf8')).join('\n');
@@ -121,8 +141,8 @@ export function knownIn(root) {
     cmakeOptions,
     tests,
     read: (path) => readFileSync(join(root, path), 'utf8'),
-    // A name ending in "_" (CORVANE_SERVER_<NAME>) is a prefix the source must have.
-    mentionedInSource: (variable) => sourceText.includes(variable),
+    sourceWords: new Set(sourceText.match(/\b[A-Z][A-Z0-9_]*[A-Z0-9]\b/g)),
+    sourceHasPrefix: (prefix) => sourceText.includes(prefix),
   };
 }
 
@@ -135,7 +155,8 @@ export function faultsOf(root, help) {
   ];
 }
 
-if (process.argv[1] === fileURLToPath(import.meta.url)) {
+// Run as a program (also through a link to it), not when imported by its cases.
+if (process.argv[1] && realpathSync(process.argv[1]) === realpathSync(fileURLToPath(import.meta.url))) {
   const [root, kestrin] = process.argv.slice(2);
   if (!root || !kestrin || !existsSync(root)) {
     console.error('usage: node docs_check.mjs <source root> <kestrin program>');

@@ -55,7 +55,13 @@ See [the page](docs/page.md#a-heading-of-its-own) and \`scripts/run --help\`.
 `;
 
 test('a repository that has everything its pages name has no faults', (t) => {
-  const root = repository(goodReadme, '# Page\n\n## A heading of its own\n\n`cmake -DKESTRIN_REAL=ON`, tst_Real, packaging_real, `desktop/app/`\n\n    scripts/run\n');
+  const page = [
+    '# Page\n\n## A heading of its own',
+    '`cmake -DKESTRIN_REAL=ON`, tst_Real, packaging_real, `desktop/app/`, [up](../), [folder](../desktop/app/)',
+    '`desktop/app/main.cpp:12`, `desktop/{app,tests}`, docs_check.mjs, `CORVANE_SERVER_<NAME>`',
+    '    scripts/run',
+  ].join('\n\n');
+  const root = repository(goodReadme, page);
   t.after(() => rmSync(root, { recursive: true }));
   assert.deepEqual(faultsOf(root, help), []);
 });
@@ -65,7 +71,9 @@ test('each stale name is reported', (t) => {
     '# Page\n\n## A heading of its own',
     '[gone](gone.md) [no heading](../README.md#nothing) [outside](https://example.com/x.md)',
     '`scripts/gone --flag`, `scripts/notes`, `scripts/only-built`, `apps/server/dist/index.js` (built), `desktop/<room>/`',
+    'a span that runs `-DKESTRIN_REAL=ON\nscripts/gone-too` on to the next line',
     '`-DKESTRIN_GONE=ON` and `-DCMAKE_BUILD_TYPE=Debug`; tst_Gone; packaging_gone; CORVANE_GONE, CORVANE_SERVER_X',
+    'CORVANE_REA is only part of a name; CORVANE_GONE_<NAME> a prefix nothing has',
     '```',
     'fuzz/            a folder this repository lacks',
     '```',
@@ -76,17 +84,27 @@ test('each stale name is reported', (t) => {
   assert.deepEqual(faultsOf(root, help), [
     'docs/page.md: links to gone.md, which is not there',
     'docs/page.md: links to ../README.md#nothing, a heading README.md does not have',
+    'docs/page.md: names fuzz/, which is not there',
     'docs/page.md: names scripts/gone, which is not there',
     'docs/page.md: names scripts/notes, which is not executable',
     'docs/page.md: names scripts/only-built, which is not there',
-    'docs/page.md: names fuzz/, which is not there',
+    'docs/page.md: names scripts/gone-too, which is not there',
     'docs/page.md: names the CMake option KESTRIN_GONE, which the build does not have',
     'docs/page.md: names the test tst_Gone, which the suite does not have',
     'docs/page.md: names the test packaging_gone, which the suite does not have',
     'docs/page.md: names CORVANE_GONE, which nothing reads',
     'docs/page.md: names CORVANE_SERVER_X, which nothing reads',
+    'docs/page.md: names CORVANE_REA, which nothing reads',
+    'docs/page.md: names CORVANE_GONE_…, which nothing reads',
     'README.md: its Configure table lacks CORVANE_REAL, which kestrin --help lists',
   ]);
+});
+
+test('a --help without its environment, or a README without its table, is a fault', (t) => {
+  const root = repository(goodReadme.replace('## Configure', '## Settings'), '# Page\n\n## A heading of its own\n');
+  t.after(() => rmSync(root, { recursive: true }));
+  assert.deepEqual(faultsOf(root, help), ['README.md: it has no "## Configure" section for the environment']);
+  assert.deepEqual(faultsOf(root, 'Usage: kestrin\n'), ['kestrin --help lists no environment variables under "Environment:"']);
 });
 
 test("--help's environment, and headings as links name them", () => {

@@ -43,18 +43,18 @@ std::optional<QString> readAlias(const QString& nvm, const QString& name) {
 
 std::optional<QString> nvmDefaultFolder(const QString& nvmDirectory) {
     // nvm follows an alias through the aliases it names; a few links are enough, and a loop ends here.
-    std::optional<QString> spec = readAlias(nvmDirectory, u"default"_s);
-    for (int link = 0; spec && link < 8; ++link) {
-        std::optional<QString> next = readAlias(nvmDirectory, *spec);
+    std::optional<QString> named = readAlias(nvmDirectory, u"default"_s);
+    for (int link = 0; named && link < 8; ++link) {
+        std::optional<QString> next = readAlias(nvmDirectory, *named);
         if (!next)
             break;
-        spec = std::move(next);
+        named = std::move(next);
     }
-    if (!spec)
+    if (!named)
         return std::nullopt;
-    const bool newest = *spec == u"node"_s || *spec == u"stable"_s;
-    static const QRegularExpression versionSpec(u"^v?([0-9]+(\\.[0-9]+){0,2})$"_s);
-    const QRegularExpressionMatch wanted = versionSpec.match(*spec);
+    const bool newest = *named == u"node"_s || *named == u"stable"_s;
+    static const QRegularExpression versionPattern(u"^v?([0-9]+(\\.[0-9]+){0,2})$"_s);
+    const QRegularExpressionMatch wanted = versionPattern.match(*named);
     if (!newest && !wanted.hasMatch())
         return std::nullopt;
     const QVersionNumber prefix = QVersionNumber::fromString(wanted.captured(1));
