@@ -154,10 +154,15 @@ callDBus("%1", "%2", "com.mossgate.KestrinTest", "Report", JSON.stringify(all.ma
 
     // Waits until `pid` has `count` normal windows on screen; gives them, or none after `timeoutMs`.
     QList<KWinWindow> waitForWindowsOf(pid_t pid, qsizetype count, int timeoutMs = 15000) {
-        std::optional<QList<KWinWindow>> shown;
-        return QTest::qWaitFor([&] { return (shown = windowsOf(pid)) && shown->size() == count; }, timeoutMs)
-                   ? *shown
-                   : QList<KWinWindow>{};
+        QList<KWinWindow> shown;
+        const bool whole = QTest::qWaitFor(
+            [&] {
+                std::optional<QList<KWinWindow>> now = windowsOf(pid);
+                shown = now.value_or(QList<KWinWindow>{});
+                return now && shown.size() == count;
+            },
+            timeoutMs);
+        return whole ? shown : QList<KWinWindow>{};
     }
 
     bool click(QPoint at, int count = 1) const {
