@@ -1,7 +1,8 @@
 // Measures the running application in its terminal face, with the reference server of this checkout:
-// launch to ON, idle CPU over 60 s, resident memory, a network switch back to ON, and SIGTERM to exit.
+// launch to ON, idle CPU over 60 s, resident memory, `kestrin status` from another process (start to exit),
+// a network switch back to ON, and SIGTERM to exit.
 // Usage: node bench/kestrin.mjs [path to kestrin]   (default: the folder scripts/run lays out)
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -14,9 +15,10 @@ const idleSeconds = Number(process.env.IDLE_SECONDS ?? 60);
 
 
 const port = await freePort();
+const env = { ...process.env, HOME: mkdtempSync(join(tmpdir(), 'kestrin-bench-')), CORVANE_PORT: String(port) };
 const started = performance.now();
 const child = spawn(kestrin, ['--headless'], {
-  env: { ...process.env, HOME: mkdtempSync(join(tmpdir(), 'kestrin-bench-')), CORVANE_PORT: String(port) },
+  env,
   stdio: ['pipe', 'pipe', 'inherit'],
 });
 let output = '';
@@ -47,6 +49,17 @@ console.log(`launch to ON: ${(on.at - started).toFixed(0)} ms; to the first read
 const idle = await idleCpu(child.pid, idleSeconds);
 console.log(`idle CPU over ${idleSeconds} s with the server running: ${idle.toFixed(3)}% of one core`);
 console.log(`resident memory: ${residentMiB(child.pid).toFixed(1)} MiB`);
+
+// A second kestrin of the same user asks the running one, as a status bar does every few seconds.
+const roundTrips = [];
+for (let i = 0; i < 30; ++i) {
+  const asked = performance.now();
+  const status = spawnSync(kestrin, ['status', '--json'], { env, encoding: 'utf8' });
+  if (status.status !== 0) throw new Error(`kestrin status said ${status.status}: ${status.stdout}${status.stderr}`);
+  roundTrips.push(performance.now() - asked);
+}
+roundTrips.sort((a, b) => a - b);
+console.log(`kestrin status --json, start to exit: median ${roundTrips[15].toFixed(1)} ms, worst ${roundTrips.at(-1).toFixed(1)} ms`);
 
 const switchFrom = output.length;
 const switched = performance.now();

@@ -5,6 +5,9 @@
 #include <corvane/shell/TestCopyEnvironment.h>
 #include <corvane/welcome/WelcomeLaunch.h>
 
+#include <corvane/instance/InstanceClient.h>
+#include <corvane/instance/InstanceCommands.h>
+#include <corvane/instance/KestrinCommand.h>
 #include <corvane/instance/SingleInstance.h>
 #include <corvane/launch/AppBundle.h>
 #include <corvane/launch/GraphicalFace.h>
@@ -59,13 +62,48 @@ Files:
                               the adb that Kestrin fetched to set glasses up
   ~/.local/state/Corvane/     the server's log
   $XDG_RUNTIME_DIR/kestrin-<uid>-<port>.socket
-                              where a second kestrin asks the running one to show itself
+                              where a second kestrin, or a command, reaches the running one
+
+Commands:
+  Given to the Kestrin already running for you on this port (CORVANE_PORT); a command never starts
+  Kestrin or its server itself.
+  status [--json]             the readout: state, port and process, how your phone reaches this
+                              computer, the network setting, the voice, the pairing code
+  code [--new] [--json]       the pairing code and how long it stays good; --new asks for a new one
+  show                        shows the panel, as starting Kestrin a second time does
+  start, stop                 starts or stops the server, as the panel's keys do; each returns when
+                              the server is on, or off
+  quit                        quits Kestrin; returns once the server has stopped
+  network home|local          lets your phone reach this computer over your home network, or keeps
+                              the server to this computer; returns when the server answers again
+
+JSON fields:
+  status --json prints one object with these fields (null when unknown); code --json prints state,
+  code and secondsLeft.
+  state                       "on", "off", "starting" or "problem"
+  headline, sentence          the readout's word ("ON", "OFF", "STARTING", "PROBLEM") and sentence
+  port, process               the server's port and, while it runs, its process id
+  network                     "home" or "local": who may reach the server
+  networkChanging             true while the server restarts for a change of that setting
+  answersHomeNetwork          whether the running server answers your home network
+  reach, address, alternates  how your phone reaches this computer: in words, the address to
+                              dial, and others that also work
+  voiceState, voice           the voice model's state ("off", "downloading", "preparing", "ready",
+                              "failed", "unknown") and the server's sentence about it
+  code, secondsLeft           the pairing code while it is good, and the seconds it has left
 
 Exit status:
   0                           Kestrin quit (from its menu, its terminal, SIGTERM or Ctrl-C, always
                               after the server stopped), printed this help or its version, or
-                              handed over to a Kestrin already running
-  1                           the command line was not understood
+                              handed over to a Kestrin already running; a command was done, or
+                              the server is on
+  1                           the command line was not understood, or a command found no Kestrin
+                              running for you on this port
+  2                           the running Kestrin did not answer the command (it needs a newer
+                              Kestrin, took too long or hung up)
+  3                           the server is off, or not yet on
+  4                           the server has a problem, or the command could not be done; the
+                              reason is printed
 )"_s;
 }
 
@@ -84,8 +122,9 @@ corvane::WelcomeViewModel* terminalWelcome(const corvane::AppDelegate& delegate)
 bool wantsTray(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        // A command for the running Kestrin is answered in the terminal, never by a new tray.
         if (argument == "--headless" || argument == "-h" || argument == "--help" || argument == "-v" ||
-            argument == "--version")
+            argument == "--version" || !argument.starts_with('-'))
             return false;
     }
     return GraphicalSession::answers(processEnvironment());
@@ -115,23 +154,54 @@ int kestrinMain(int argc, char* argv[], const GraphicalToolkit* toolkit) {
         u"headless"_s,
         u"Run in this terminal and print what the menu would show (chosen by itself when there "
         u"is no graphical session). SIGTERM and Ctrl-C quit after the server has stopped."_s);
+    const QCommandLineOption json(u"json"_s, u"With status or code: print one JSON object, for scripts."_s);
+    const QCommandLineOption newCode(u"new"_s, u"With code: ask the server for a new pairing code first."_s);
     parser.addOption(help);
     parser.addOption(headless);
+    parser.addOption(json);
+    parser.addOption(newCode);
     parser.addVersionOption();
+    parser.addPositionalArgument(u"command"_s, u"A command for the Kestrin already running (see Commands)."_s,
+                                 u"[command]"_s);
     parser.process(*app);
     if (parser.isSet(help)) {
         QTextStream(stdout) << parser.helpText() << helpSections();
         return 0;
     }
+    QStringList words = parser.positionalArguments();
+    if (parser.isSet(newCode))
+        words.append(u"--new"_s);
+    const auto command = InstanceRequest::fromArguments(words);
+    const bool wantsJson = parser.isSet(json);
+    if (!command || (!*command && !words.isEmpty()) ||
+        (wantsJson && (!*command || ((*command)->command != InstanceRequest::Command::status &&
+                                     (*command)->command != InstanceRequest::Command::code &&
+                                     (*command)->command != InstanceRequest::Command::newCode)))) {
+        QTextStream(stderr) << (command ? u"--json goes with status or code."_s : command.error())
+                            << Qt::endl;
+        return 1;
+    }
     const AppBundle bundle = AppBundle::locate(QCoreApplication::applicationDirPath());
     // One Kestrin per user and port: a second one shows the first and leaves. A test copy's port is
     // part of its environment, so that comes first (the delegate's own applying then adds nothing).
     TestCopyEnvironment::apply(bundle.info);
-    const QString instanceSocket =
-        SingleInstance::socketPath(AppConfiguration::resolvePort(processEnvironment()));
-    if (SingleInstance::askRunningToShow(instanceSocket)) {
-        QTextStream(stdout) << u"Kestrin is already running; it was asked to show itself."_s << Qt::endl;
-        return 0;
+    const int port = AppConfiguration::resolvePort(processEnvironment());
+    const QString instanceSocket = SingleInstance::socketPath(port);
+    if (*command)
+        return KestrinCommand{**command, wantsJson}.run(instanceSocket, port, stdout, stderr);
+    if (const auto shown =
+            InstanceClient::ask(instanceSocket, InstanceRequest{}, InstanceClient::quickAnswerTime, {});
+        shown || !std::holds_alternative<InstanceClient::NotRunning>(shown.error())) {
+        // A Kestrin from before these commands shows itself without a word.
+        const bool older = !shown && std::holds_alternative<InstanceClient::SaidNothing>(shown.error());
+        if (shown || older) {
+            QTextStream(stdout) << (shown ? shown->message
+                                          : u"Kestrin is already running; it was asked to show itself."_s)
+                                << Qt::endl;
+            return 0;
+        }
+        QTextStream(stderr) << KestrinCommand::failure(shown.error(), InstanceRequest{}, port) << Qt::endl;
+        return KestrinCommand::noAnswer;
     }
 
     AppDelegate delegate(bundle);
@@ -148,13 +218,17 @@ int kestrinMain(int argc, char* argv[], const GraphicalToolkit* toolkit) {
                                                                    .updates = &delegate.updates(),
                                                                    .log = delegate.log()},
                                                       stdout, ::isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
-    SingleInstance instance;
-    instance.listen(instanceSocket, [&] {
-        if (trayFace)
+    InstanceCommands commands(delegate.model(), port, [&] {
+        if (trayFace) {
             trayFace->showPanel();
-        else
-            delegate.model().refresh(); // what showing the panel does
+            return u"Kestrin is running and has shown its panel."_s;
+        }
+        delegate.model().refresh(); // what showing the panel does
+        return u"Kestrin is running in a terminal, without a panel; it has read the server’s status again."_s;
     });
+    SingleInstance instance;
+    instance.listen(instanceSocket,
+                    [&](const InstanceRequest& request, InstanceCall& call) { commands.run(request, call); });
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching();
         if (trayFace)

@@ -91,6 +91,11 @@ for section in NAME SYNOPSIS OPTIONS '"EXIT STATUS"' ENVIRONMENT FILES; do
     zcat "$manual" | grep -q "^\.SH $section$" || fail "the manual page has no $section section"
 done
 zcat "$manual" | grep -qF -- '\-\-headless' || fail "the manual page does not tell --headless"
+zcat "$manual" | grep -q '^\.SH COMMANDS$' || fail "the manual page does not list the commands"
+zcat "$manual" | grep -q '^\.SH "JSON FIELDS"$' || fail "the manual page does not name the JSON fields"
+# Shell completion where bash-completion and zsh look for it.
+[ -f "$root/usr/share/bash-completion/completions/kestrin" ] || fail "the package has no bash completion"
+[ -f "$root/usr/share/zsh/vendor-completions/_kestrin" ] || fail "the package has no zsh completion"
 
 # The package's own Info.json, which never names a feed, whatever the build was given.
 cmp -s "$app/Info.json" "$build/desktop/app/Info-packaged.json"

@@ -120,6 +120,8 @@ public:
     }
 
     QString home() const { return m_home.path(); }
+    // What kestrin runs with: its HOME, port and folders, for another kestrin of the same user.
+    QProcessEnvironment environment() const { return m_process.processEnvironment(); }
     QString secretPath() const { return m_home.filePath(u"secret"_s); }
     QProcess& process() { return m_process; }
 

@@ -11,4 +11,8 @@ namespace corvane::TerminalText {
 // notes) can neither move the cursor, retitle the window, plant a link nor disguise what follows them.
 QString visible(QStringView text);
 
+// A JSON text with the same characters written as \u escapes, which leaves what it means unchanged
+// (they can only stand inside its strings).
+QString escapedInJson(QStringView json);
+
 } // namespace corvane::TerminalText
