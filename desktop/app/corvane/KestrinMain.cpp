@@ -117,14 +117,24 @@ corvane::WelcomeViewModel* terminalWelcome(const corvane::AppDelegate& delegate)
                : nullptr;
 }
 
+// Whether the command line gives a command for the running Kestrin (a word that is not an option).
+bool givesACommand(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (!std::string_view(argv[i]).starts_with('-'))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool wantsTray(int argc, char* argv[]) {
+    // A command for the running Kestrin is answered in the terminal, never by a new tray.
+    if (givesACommand(argc, argv))
+        return false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        // A command for the running Kestrin is answered in the terminal, never by a new tray.
         if (argument == "--headless" || argument == "-h" || argument == "--help" || argument == "-v" ||
-            argument == "--version" || !argument.starts_with('-'))
+            argument == "--version")
             return false;
     }
     return GraphicalSession::answers(processEnvironment());
@@ -132,8 +142,10 @@ bool wantsTray(int argc, char* argv[]) {
 
 int kestrinMain(int argc, char* argv[], const GraphicalToolkit* toolkit) {
     // SIGTERM and Ctrl-C are the held quit from the very start: one that comes before the delegate
-    // listens waits for it instead of ending Kestrin with the server half started.
-    TerminationSignal::hold();
+    // listens waits for it instead of ending Kestrin with the server half started. A command holds
+    // nothing: Ctrl-C ends its wait, and the running Kestrin finishes what it was asked.
+    if (!givesACommand(argc, argv))
+        TerminationSignal::hold();
     // A write to a server that has gone away must fail with EPIPE, not end the application.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -221,10 +233,11 @@ int kestrinMain(int argc, char* argv[], const GraphicalToolkit* toolkit) {
     InstanceCommands commands(delegate.model(), port, [&] {
         if (trayFace) {
             trayFace->showPanel();
-            return u"Kestrin is running and has shown its panel."_s;
+            return u"Kestrin is already running; it has shown its panel."_s;
         }
         delegate.model().refresh(); // what showing the panel does
-        return u"Kestrin is running in a terminal, without a panel; it has read the server’s status again."_s;
+        return u"Kestrin is already running, in a terminal without a panel; it has read the server’s status "
+               u"again."_s;
     });
     SingleInstance instance;
     instance.listen(instanceSocket,

@@ -115,19 +115,24 @@ private:
 
 using namespace std::chrono_literals;
 
-// Asks from another thread, so that the listener in this one can answer meanwhile.
+// What `caller` gives, called on another thread so that the listener in this one can answer meanwhile.
+template <typename Caller>
+auto whileListening(Caller caller) {
+    auto called = std::async(std::launch::async, caller);
+    while (called.wait_for(0ms) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return called.get();
+}
+
 std::expected<InstanceAnswer, InstanceClient::Failure> ask(const QString& path, InstanceRequest request,
                                                            std::chrono::milliseconds within = 5s,
                                                            QStringList* progress = nullptr) {
-    auto asked = std::async(std::launch::async, [&] {
+    return whileListening([&] {
         return InstanceClient::ask(path, request, within, [&](const QString& line) {
             if (progress)
                 progress->append(line);
         });
     });
-    while (asked.wait_for(0ms) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return asked.get();
 }
 
 // A listener at `path` that is not Kestrin: each caller it accepts is handed to `behave` on a thread of
@@ -252,13 +257,20 @@ private Q_SLOTS:
         QCOMPARE(heard.last(), InstanceRequest{});
 
         const auto sendAndRead = [&](const QByteArray& bytes) {
-            QLocalSocket caller;
-            caller.connectToServer(path);
-            caller.write(bytes);
-            QByteArray answer;
-            while (caller.state() == QLocalSocket::ConnectedState && caller.waitForReadyRead(2000))
-                answer += caller.readAll();
-            return answer + caller.readAll();
+            return whileListening([&] {
+                const auto address = LocalSocketAddress::of(path);
+                const int caller = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                QByteArray answer;
+                if (::connect(caller, address->get(), address->length) == 0) {
+                    say(caller, bytes);
+                    char buffer[256];
+                    ssize_t count = 0;
+                    while ((count = ::read(caller, buffer, sizeof buffer)) > 0)
+                        answer.append(buffer, count);
+                }
+                ::close(caller);
+                return answer;
+            });
         };
         const auto unknown = InstanceAnswer::read(sendAndRead("kestrin/1 dance\n").trimmed());
         QVERIFY(unknown);

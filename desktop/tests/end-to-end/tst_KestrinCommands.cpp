@@ -102,7 +102,7 @@ private Q_SLOTS:
         const int port = freeLoopbackPort();
         Kestrin kestrin(port);
         QVERIFY2(kestrin.serverPid() > 0, qPrintable(kestrin.output()));
-        runTheCommands(kestrin, port, u"Kestrin is running in a terminal, without a panel"_s);
+        runTheCommands(kestrin, port, u"Kestrin is already running, in a terminal without a panel"_s);
     }
 
     void inTheTray() {
@@ -122,7 +122,7 @@ private Q_SLOTS:
                      .symLinkTarget()
                      .endsWith(u"/kestrin-tray"_s),
                  "Kestrin did not open its tray");
-        runTheCommands(kestrin, port, u"Kestrin is running and has shown its panel."_s);
+        runTheCommands(kestrin, port, u"Kestrin is already running; it has shown its panel."_s);
     }
 
 private:
@@ -156,17 +156,10 @@ private:
                  QCOMPARE(status.value(u"network"_s).toString(), u"local"_s);
                  QCOMPARE(status.value(u"answersHomeNetwork"_s).toBool(true), false);
                  QVERIFY(!status.value(u"reach"_s).toString().isEmpty());
-                 QVERIFY(!status.value(u"code"_s).toString().isEmpty());
+                 QVERIFY(status.value(u"code"_s).isNull()); // no code while the phone cannot reach it
                  QVERIFY(said.output.endsWith(u"}\n"_s) && said.output.count(u'\n') == 1);
              }},
-            {{u"code"_s, u"--json"_s}, 0, {}, goodCode},
-            {{u"code"_s},
-             0,
-             u", good for "_s,
-             [](const Said& said, Run& run) {
-                 QVERIFY2(said.output.startsWith(run.code), qPrintable(said.output));
-             }},
-            {{u"code"_s, u"--new"_s, u"--json"_s}, 0, {}, goodCode},
+            {{u"code"_s}, 4, u"only answering this computer"_s, {}},
             {{u"show"_s}, 0, shown, {}},
             {{u"network"_s, u"home"_s}, 0, u"Restarting the server…"_s, {}},
             {{u"status"_s, u"--json"_s},
@@ -179,7 +172,21 @@ private:
                  QCOMPARE(said.json().value(u"network"_s).toString(), u"home"_s);
                  QCOMPARE(said.json().value(u"answersHomeNetwork"_s).toBool(false), true);
              }},
+            {{u"code"_s}, 4, u"no pairing code right now"_s, {}},
+            {{u"code"_s, u"--new"_s, u"--json"_s}, 0, {}, goodCode},
+            {{u"code"_s, u"--json"_s},
+             0,
+             {},
+             [](const Said& said, Run& run) { QCOMPARE(said.json().value(u"code"_s).toString(), run.code); }},
+            {{u"code"_s},
+             0,
+             u", good for "_s,
+             [](const Said& said, Run& run) {
+                 QVERIFY2(said.output.startsWith(run.code), qPrintable(said.output));
+             }},
+            {{u"code"_s, u"--new"_s, u"--json"_s}, 0, {}, goodCode},
             {{u"network"_s, u"local"_s}, 0, u"Restarting the server…"_s, {}},
+            {{u"status"_s, u"--json"_s}, 0, u"\"network\":\"local\""_s, isOn},
             {{u"stop"_s},
              0,
              u"The server is off."_s,
@@ -200,14 +207,26 @@ private:
             {{u"start"_s}, 0, u"The server is already on"_s, {}},
             {{u"status"_s, u"--json"_s}, 0, {}, isOn},
         };
+        // Once the server's setup API has answered, the readout knows how the phone reaches it.
+        QVERIFY(waitUntil(
+            [&] {
+                return kestrinCommand(kestrin.environment(), {u"status"_s, u"--json"_s})
+                    .json()
+                    .value(u"reach"_s)
+                    .isString();
+            },
+            serverStartMs));
         Run run{.port = port};
-        for (const Step& step : steps) {
+        for (qsizetype index = 0; index < steps.size(); ++index) {
+            const Step& step = steps[index];
             const Said said = kestrinCommand(kestrin.environment(), step.arguments);
-            const QString where =
-                u"kestrin %1 said %2 (%3)"_s.arg(step.arguments.join(u' '), said.output + said.errors)
-                    .arg(said.exitCode);
+            const QString where = u"step %1, kestrin %2, said %3 (%4)"_s.arg(index)
+                                      .arg(step.arguments.join(u' '), said.output + said.errors)
+                                      .arg(said.exitCode);
             QVERIFY2(said.exitCode == step.exitCode, qPrintable(where));
-            QVERIFY2(step.says.isEmpty() || (said.output + said.errors).contains(step.says.arg(port)),
+            QVERIFY2(step.says.isEmpty() ||
+                         (said.output + said.errors)
+                             .contains(QString(step.says).replace(u"%1"_s, QString::number(port))),
                      qPrintable(where));
             if (step.check) {
                 step.check(said, run);

@@ -382,7 +382,10 @@ private Q_SLOTS:
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
         const QString said = QString::fromUtf8(second.process().readAll()).trimmed();
-        QCOMPARE(said, u"Kestrin is already running; it was asked to show itself."_s);
+        QCOMPARE(
+            said,
+            u"Kestrin is already running, in a terminal without a panel; it has read the server’s status "
+            u"again."_s);
         QVERIFY(processAlive(serverPid));
         QCOMPARE(first.process().state(), QProcess::Running);
         first.terminate();

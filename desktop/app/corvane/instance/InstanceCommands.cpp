@@ -93,6 +93,14 @@ InstanceAnswer InstanceCommands::statusAnswer() const {
     return InstanceAnswer::done(now.exitStatus(), lines.join(u'\n'), now);
 }
 
+// The server hands out a code only while the phone can reach it: otherwise the readout says why not.
+std::optional<QString> InstanceCommands::whyNoCode() const {
+    const auto& instructions = m_model.instructions();
+    if (instructions && !std::holds_alternative<DialInstructions::Dial>(instructions->value()))
+        return instructions->message();
+    return std::nullopt;
+}
+
 InstanceAnswer InstanceCommands::codeAnswer() const {
     const KestrinStatus now = status();
     if (now.code)
@@ -103,7 +111,10 @@ InstanceAnswer InstanceCommands::codeAnswer() const {
             now.exitStatus(), now.sentence.value_or(u"The server is not on, so there is no pairing code."_s),
             now);
     return InstanceAnswer::done(
-        4, m_model.readProblem().value_or(u"The server has no pairing code right now."_s), now);
+        4,
+        whyNoCode().value_or(m_model.readProblem().value_or(
+            u"The server has no pairing code right now: “kestrin code --new” asks it for one."_s)),
+        now);
 }
 
 void InstanceCommands::run(const InstanceRequest& request, InstanceCall& call) {
@@ -139,21 +150,21 @@ void InstanceCommands::run(const InstanceRequest& request, InstanceCall& call) {
     }
 }
 
-// A server that has just started may not have read its code yet: it is read again, briefly awaited.
+// The code may not have been read yet, or may have changed since: it is read again, briefly awaited.
 void InstanceCommands::code(InstanceCall& call) {
     const auto hasCode = [this] { return status().code.has_value(); };
-    if (!m_model.state().isRunning() || hasCode()) {
+    if (!m_model.state().isRunning() || hasCode() || whyNoCode()) {
         call.answer(codeAnswer());
         return;
     }
     m_model.refresh();
     answerWhen(
-        call, [this, hasCode] { return hasCode() || !m_model.state().isRunning(); },
-        [this] { return codeAnswer(); }, codeTime, [this] { return codeAnswer(); });
+        call, [this, hasCode] { return hasCode() || whyNoCode() || !m_model.state().isRunning(); },
+        [this] { return codeAnswer(); }, codeReadTime, [this] { return codeAnswer(); });
 }
 
 void InstanceCommands::newCode(InstanceCall& call) {
-    if (!m_model.state().isRunning()) {
+    if (!m_model.state().isRunning() || whyNoCode()) {
         call.answer(codeAnswer());
         return;
     }

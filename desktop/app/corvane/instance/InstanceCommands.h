@@ -19,10 +19,12 @@ namespace corvane {
 class InstanceCommands : public QObject {
     Q_OBJECT
 public:
-    // How long a start or a network change may take before the answer says it did not finish, and how
-    // long the server may take to hand out a pairing code.
+    // How long a start or a network change may take before the answer says it did not finish, how
+    // long the server may take to hand out a new pairing code, and how long a read of the code is
+    // awaited (a server that has none says nothing new).
     static constexpr std::chrono::milliseconds serverTime{60'000};
     static constexpr std::chrono::milliseconds codeTime{8'000};
+    static constexpr std::chrono::milliseconds codeReadTime{1'500};
 
     // `show` shows the face's panel and says what it did.
     InstanceCommands(ServerViewModel& model, int port, std::function<QString()> show,
@@ -36,6 +38,7 @@ public:
 private:
     InstanceAnswer statusAnswer() const;
     InstanceAnswer codeAnswer() const;
+    std::optional<QString> whyNoCode() const;
     void code(InstanceCall& call);
     void newCode(InstanceCall& call);
     void start(InstanceCall& call);
