@@ -194,27 +194,18 @@ int kestrinMain(int argc, char* argv[], const GraphicalToolkit* toolkit) {
         return 1;
     }
     const AppBundle bundle = AppBundle::locate(QCoreApplication::applicationDirPath());
-    // One Kestrin per user and port: a second one shows the first and leaves. A test copy's port is
-    // part of its environment, so that comes first (the delegate's own applying then adds nothing).
+    // One Kestrin per user and port: a command asks the running one, and a second Kestrin shows it and
+    // leaves. A test copy's port is part of its environment, so that comes first (the delegate's own
+    // applying then adds nothing).
     TestCopyEnvironment::apply(bundle.info);
     const int port = AppConfiguration::resolvePort(processEnvironment());
     const QString instanceSocket = SingleInstance::socketPath(port);
     if (*command)
         return KestrinCommand{**command, wantsJson}.run(instanceSocket, port, stdout, stderr);
-    if (const auto shown =
-            InstanceClient::ask(instanceSocket, InstanceRequest{}, InstanceClient::quickAnswerTime, {});
-        shown || !std::holds_alternative<InstanceClient::NotRunning>(shown.error())) {
-        // A Kestrin from before these commands shows itself without a word.
-        const bool older = !shown && std::holds_alternative<InstanceClient::SaidNothing>(shown.error());
-        if (shown || older) {
-            QTextStream(stdout) << (shown ? shown->message
-                                          : u"Kestrin is already running; it was asked to show itself."_s)
-                                << Qt::endl;
-            return 0;
-        }
-        QTextStream(stderr) << KestrinCommand::failure(shown.error(), InstanceRequest{}, port) << Qt::endl;
-        return KestrinCommand::noAnswer;
-    }
+    const KestrinCommand show;
+    if (const KestrinCommand::Answer shown = show.ask(instanceSocket, stdout);
+        shown || !std::holds_alternative<InstanceClient::NotRunning>(shown.error()))
+        return show.report(shown, port, stdout, stderr);
 
     AppDelegate delegate(bundle);
     std::unique_ptr<GraphicalFace> trayFace;

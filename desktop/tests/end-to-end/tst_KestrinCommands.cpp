@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -236,6 +237,24 @@ private:
                 }
             }
         }
+
+        // A start that fails says why, and is not taken for done.
+        QCOMPARE(kestrinCommand(kestrin.environment(), {u"stop"_s}).exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(portIsFree(port), 10000);
+        {
+            QTcpServer occupant;
+            QVERIFY(occupant.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
+            const Said busy = kestrinCommand(kestrin.environment(), {u"start"_s});
+            QCOMPARE(busy.exitCode, 4);
+            QVERIFY2(busy.output.contains(u"Port %1 is already in use."_s.arg(port)),
+                     qPrintable(busy.output + busy.errors));
+        }
+        const Said started = kestrinCommand(kestrin.environment(), {u"start"_s});
+        QVERIFY2(started.exitCode == 0, qPrintable(started.output + started.errors));
+        run.process = kestrinCommand(kestrin.environment(), {u"status"_s, u"--json"_s})
+                          .json()
+                          .value(u"process"_s)
+                          .toInteger();
 
         // Quit returns once the server has stopped, and Kestrin then ends by itself.
         const qint64 server = run.process;

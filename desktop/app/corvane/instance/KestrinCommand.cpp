@@ -19,10 +19,8 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-} // namespace
-
-QString KestrinCommand::failure(const InstanceClient::Failure& failure, const InstanceRequest& request,
-                                int port) {
+// What went wrong, in the user's words.
+QString failure(const InstanceClient::Failure& failure, const InstanceRequest& request, int port) {
     return std::visit(
         Overloaded{
             [&](const InstanceClient::NotRunning&) {
@@ -49,13 +47,24 @@ QString KestrinCommand::failure(const InstanceClient::Failure& failure, const In
         failure);
 }
 
-int KestrinCommand::run(const QString& socket, int port, std::FILE* output, std::FILE* errors) const {
+} // namespace
+
+KestrinCommand::Answer KestrinCommand::ask(const QString& socket, std::FILE* output) const {
     const auto within =
         request.waitsForTheServer() ? SingleInstance::answerTime : InstanceClient::quickAnswerTime;
-    const auto answer = InstanceClient::ask(socket, request, within, [&](const QString& progress) {
+    return InstanceClient::ask(socket, request, within, [&](const QString& progress) {
         if (!json)
             print(output, TerminalText::visible(progress) + u'\n');
     });
+}
+
+int KestrinCommand::report(const Answer& answer, int port, std::FILE* output, std::FILE* errors) const {
+    // A Kestrin from before these commands shows itself without a word.
+    if (!answer && request.command == InstanceRequest::Command::show &&
+        std::holds_alternative<InstanceClient::SaidNothing>(answer.error())) {
+        print(output, u"Kestrin is already running; it was asked to show itself.\n"_s);
+        return 0;
+    }
     if (!answer) {
         print(errors, TerminalText::visible(failure(answer.error(), request, port)) + u'\n');
         return std::holds_alternative<InstanceClient::NotRunning>(answer.error()) ? notRunning : noAnswer;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <expected>
 
 namespace corvane {
 
@@ -20,12 +21,16 @@ struct KestrinCommand {
     InstanceRequest request;
     bool json = false; // the readout's fields as one JSON object, for scripts and status bars
 
-    // Asks the Kestrin at `socket` (the one for `port`), printing the answer to `output` and what went
-    // wrong to `errors`; gives the exit status.
-    int run(const QString& socket, int port, std::FILE* output, std::FILE* errors) const;
+    using Answer = std::expected<InstanceAnswer, InstanceClient::Failure>;
 
-    // What went wrong, in the user's words; nothing when no Kestrin runs, which each caller says its own way.
-    static QString failure(const InstanceClient::Failure& failure, const InstanceRequest& request, int port);
+    // Asks the Kestrin at `socket`, printing to `output` what it says is under way.
+    Answer ask(const QString& socket, std::FILE* output) const;
+    // Prints the answer of the Kestrin for `port` to `output`, or what went wrong to `errors`; gives the
+    // exit status.
+    int report(const Answer& answer, int port, std::FILE* output, std::FILE* errors) const;
+    int run(const QString& socket, int port, std::FILE* output, std::FILE* errors) const {
+        return report(ask(socket, output), port, output, errors);
+    }
 };
 
 } // namespace corvane
