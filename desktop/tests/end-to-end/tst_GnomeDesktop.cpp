@@ -241,8 +241,8 @@ private Q_SLOTS:
         const auto pid = static_cast<pid_t>(kestrin.process().processId());
         QString item;
         QTRY_VERIFY_WITH_TIMEOUT(!(item = watched::itemOf(bus, pid)).isEmpty(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, serverStartMs); // the server runs
-        QTest::qWait(2000);                                                   // the item stays
+        QTRY_VERIFY_WITH_TIMEOUT(serversOf(pid).size() == 1, serverStartMs); // the server runs
+        QTest::qWait(2000);                                                  // the item stays
         QVERIFY2(watched::items(bus).contains(item), qPrintable(shell.log()));
         std::optional<QPoint> icon;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -274,7 +274,7 @@ private Q_SLOTS:
                                      u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s}));
         QCOMPARE(waitForWindows(u"kestrin"_s, 1), windows);
 
-        const pid_t server = childrenOf(pid).first();
+        const pid_t server = serversOf(pid).first();
         kestrin.terminate();
         QVERIFY(kestrin.process().waitForFinished(15000));
         QCOMPARE(kestrin.process().exitStatus(), QProcess::NormalExit);
@@ -310,7 +310,7 @@ private Q_SLOTS:
         Kestrin kestrin(port, {}, shell.forKestrin(), {}, KestrinInput::closed, program);
         const auto pid = static_cast<pid_t>(kestrin.process().processId());
         QTRY_VERIFY_WITH_TIMEOUT(!watched::itemOf(bus, pid).isEmpty(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, serverStartMs);
+        QTRY_VERIFY_WITH_TIMEOUT(serversOf(pid).size() == 1, serverStartMs);
         QTest::qWait(2000); // the item stays
         const QJsonArray indicators = askHand(bus, u"Indicators"_s);
         QVERIFY2(indicators.size() == 1 && indicators.first()[u"visible"_s].toBool(),
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(handDid(bus, u"Click"_s, {icon.x(), icon.y(), 2}));
         QVERIFY(waitUntil([&] { return kestrinWindowsOnWayland(bus).size() == 1; }, 15000));
 
-        const pid_t server = childrenOf(pid).first();
+        const pid_t server = serversOf(pid).first();
         kestrin.terminate();
         QVERIFY(kestrin.process().waitForFinished(15000));
         QVERIFY2(kestrin.process().exitCode() == 0,

@@ -162,7 +162,7 @@ private Q_SLOTS:
         Kestrin kestrin(port, {}, desktop.forKestrin(), {});
         const auto pid = static_cast<pid_t>(kestrin.process().processId());
         QTRY_VERIFY_WITH_TIMEOUT(!watched::itemOf(bus, pid).isEmpty(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, serverStartMs);
+        QTRY_VERIFY_WITH_TIMEOUT(serversOf(pid).size() == 1, serverStartMs);
 
         QVERIFY2(desktop.startShell(), qPrintable(u"plasmashell did not start: "_s + desktop.log()));
         const QRect tray(0, screenSize.height() - panelHeight, screenSize.width(), panelHeight);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         click(*icon);
         QVERIFY(waitUntil([] { return visibleWindows(u"kestrin"_s).isEmpty(); }, 5000));
 
-        const pid_t server = childrenOf(pid).first();
+        const pid_t server = serversOf(pid).first();
         kestrin.terminate();
         QVERIFY(kestrin.process().waitForFinished(15000));
         QVERIFY2(kestrin.process().exitCode() == 0,
@@ -221,7 +221,7 @@ private Q_SLOTS:
         Kestrin kestrin(port, {}, desktop.forKestrin(), {}, KestrinInput::closed, program);
         const auto pid = static_cast<pid_t>(kestrin.process().processId());
         QTRY_VERIFY_WITH_TIMEOUT(!watched::itemOf(bus, pid).isEmpty(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, serverStartMs);
+        QTRY_VERIFY_WITH_TIMEOUT(serversOf(pid).size() == 1, serverStartMs);
 
         QVERIFY2(desktop.startShell(), qPrintable(u"plasmashell did not start: "_s + desktop.log()));
         const QRect tray(screenSize.width() / 2, screenSize.height() - panelHeight, screenSize.width() / 2,
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(kwin.key(escapeKey));
         QVERIFY(noPanel(5000));
 
-        const pid_t server = childrenOf(pid).first();
+        const pid_t server = serversOf(pid).first();
         kestrin.terminate();
         QVERIFY(kestrin.process().waitForFinished(15000));
         QVERIFY2(kestrin.process().exitCode() == 0,

@@ -144,8 +144,10 @@ private Q_SLOTS:
         click({screenSize.width() / 4, screenSize.height() / 2});
         QVERIFY(waitForWindows(u"kestrin"_s, 1).size() == 1);
         QTest::qWait(500);
+        // Opened again in the same place; its height follows the readout, which the server's start may
+        // have changed meanwhile.
         click(icon.center());
-        QCOMPARE(popupBeside(icon), panel);
+        QCOMPARE(popupBeside(icon).topRight(), panel.topRight());
         click(icon.center());
         QVERIFY(waitForWindows(u"kestrin"_s, 1).size() == 1);
         QTest::qWait(500); // and it stays closed
@@ -153,15 +155,15 @@ private Q_SLOTS:
 
         // A second kestrin for the same user and port: the panel comes back, the second leaves with
         // status 0, and the first still has its one server.
-        QTRY_VERIFY_WITH_TIMEOUT(childrenOf(static_cast<pid_t>(kestrin.process().processId())).size() == 1,
+        QTRY_VERIFY_WITH_TIMEOUT(serversOf(static_cast<pid_t>(kestrin.process().processId())).size() == 1,
                                  serverStartMs);
-        const pid_t server = childrenOf(static_cast<pid_t>(kestrin.process().processId())).first();
+        const pid_t server = serversOf(static_cast<pid_t>(kestrin.process().processId())).first();
         Kestrin second(port, {}, environment(), {});
         QVERIFY(second.process().waitForFinished(15000));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QVERIFY2(second.process().exitCode() == 0,
                  qPrintable(second.waitFor(QRegularExpression(u"(.+)"_s), 100)));
-        QCOMPARE(popupBeside(icon), panel);
+        QCOMPARE(popupBeside(icon).topRight(), panel.topRight());
         QCOMPARE(childrenOf(static_cast<pid_t>(kestrin.process().processId())), QList<pid_t>{server});
 
         // SIGTERM: the server stops first, then kestrin leaves cleanly.

@@ -75,6 +75,16 @@ inline QList<pid_t> childrenOf(pid_t parent) {
     return children;
 }
 
+// The children of `parent` that run the server's script: not the login shell that Kestrin asks for the
+// search path first, which would otherwise pass for the server while it runs.
+inline QList<pid_t> serversOf(pid_t parent) {
+    QList<pid_t> servers;
+    for (const pid_t child : childrenOf(parent))
+        if (contentOf(QStringLiteral("/proc/%1/cmdline").arg(child)).contains("/dist/index.js"))
+            servers.append(child);
+    return servers;
+}
+
 // What a value prints through QDebug, without quotes or trailing space.
 template <typename T>
 QString debugText(const T& value) {
