@@ -31,9 +31,15 @@ QString contentOf(std::FILE* stream) {
     return QString::fromUtf8(bytes);
 }
 
+// A deleter of its own: a pointer to fclose drops glibc's attributes on it, which GCC 14 warns of.
+struct Closer {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using OpenFile = std::unique_ptr<std::FILE, Closer>;
+
 Printed report(const KestrinCommand& command, const KestrinCommand::Answer& answer) {
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> output(std::tmpfile(), &std::fclose);
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+    const OpenFile output(std::tmpfile());
+    const OpenFile errors(std::tmpfile());
     const int status = command.report(answer, 9111, output.get(), errors.get());
     return {status, contentOf(output.get()), contentOf(errors.get())};
 }
