@@ -23,6 +23,8 @@ FittedLine::FittedLine(const QFont& font, qreal smallest, QWidget* parent)
 }
 
 void FittedLine::setLine(const QString& words) {
+    if (words == text())
+        return; // a new size hint would lay out whatever holds it again
     setText(words);
     updateGeometry();
     fit();

@@ -78,8 +78,14 @@ void MenuContent::sync() {
 // Each time the panel is shown, it shows the model as it is, and everything is read again.
 void MenuContent::showEvent(QShowEvent* event) {
     ChassisGround::showEvent(event);
+    m_secondsWatch = m_model.watchSeconds();
     sync();
     m_model.refresh();
+}
+
+void MenuContent::hideEvent(QHideEvent* event) {
+    ChassisGround::hideEvent(event);
+    m_secondsWatch.reset();
 }
 
 } // namespace corvane::menu

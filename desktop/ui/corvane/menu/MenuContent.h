@@ -2,14 +2,15 @@
 
 #include <corvane/status/MenuWords.h>
 
+#include <corvane/ServerViewModel.h>
 #include <corvane/controls/ChassisGround.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace corvane {
 class Key;
-class ServerViewModel;
 class UpdatesModel;
 } // namespace corvane
 
@@ -47,6 +48,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void syncWhileShown();
@@ -59,6 +61,8 @@ private:
     LoginItemPanel* m_login;
     Key* m_start;
     Key* m_stop;
+    // Held while on screen, where the pairing code counts down.
+    std::optional<ServerViewModel::SecondsWatch> m_secondsWatch;
 };
 
 } // namespace corvane::menu

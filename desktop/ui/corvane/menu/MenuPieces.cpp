@@ -43,7 +43,8 @@ LampLine::LampLine(QWidget* parent)
 void LampLine::set(ReadoutLamp lamp, const QString& text, const QString& spoken) {
     m_lamp->setMode(lamp);
     m_text->setText(text);
-    setAccessibleName(spoken.isEmpty() ? text : spoken);
+    if (const QString& name = spoken.isEmpty() ? text : spoken; name != accessibleName())
+        setAccessibleName(name); // a screen reader hears of every change, and this one is none
 }
 
 AddressText::AddressText(QWidget* parent)
@@ -56,6 +57,8 @@ AddressText::AddressText(QWidget* parent)
 }
 
 void AddressText::setAddress(const QString& address) {
+    if (address == text())
+        return; // fitted already: measuring it again would shape it at every size
     setText(address);
     fit();
 }

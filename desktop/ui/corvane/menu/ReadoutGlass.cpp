@@ -6,7 +6,6 @@
 #include <corvane/status/CodeReadout.h>
 #include <corvane/status/MenuStatus.h>
 #include <corvane/supervision/NetworkPreference.h>
-#include <corvane/support/Overloaded.h>
 
 #include <corvane/ServerViewModel.h>
 #include <corvane/controls/FU.h>
@@ -117,6 +116,10 @@ ReadoutGlass::ReadoutGlass(ServerViewModel& model, QWidget* parent)
     auto* tagRow = new QHBoxLayout;
     tagRow->addWidget(glassSentence(u"Then type this code:"_s, true));
     tagRow->addStretch();
+    // Held at a fixed size that only grows (see syncCode), from its widest usual words.
+    m_codeTag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_codeTag->setText(u"THAT CODE EXPIRED"_s);
+    m_codeTag->setFixedSize(m_codeTag->sizeHint());
     tagRow->addWidget(m_codeTag);
     dial->addLayout(tagRow);
     dial->addWidget(m_showCode, 0, Qt::AlignLeft);
@@ -200,33 +203,33 @@ void ReadoutGlass::syncPhone() {
     if (problem)
         m_readProblem->set(ReadoutLamp::waiting, *problem);
     const auto& instructions = m_model.instructions();
+    const auto* dial = instructions ? std::get_if<DialInstructions::Dial>(&instructions->value()) : nullptr;
+    // Each shown or hidden once, to what it will be: hiding a piece only to show it again lays the whole
+    // panel out anew, and the panel syncs every second while a code counts down.
     m_checking->setVisible(!instructions);
-    m_unreachable->setVisible(false);
-    m_dial->setVisible(false);
+    m_unreachable->setVisible(instructions && !dial);
+    m_dial->setVisible(dial != nullptr);
     if (!instructions)
         return;
-    std::visit(Overloaded{
-                   [&](const DialInstructions::Dial& dial) {
-                       m_dial->setVisible(true);
-                       m_dialMessage->setText(instructions->message());
-                       m_address->setAddress(dial.primary);
-                       m_alternate->setVisible(!dial.alternates.isEmpty());
-                       m_alternate->setText(dial.alternates.isEmpty() ? QString()
-                                                                      : u"or "_s + dial.alternates.first());
-                       syncCode();
-                   },
-                   [&](const auto&) {
-                       m_unreachable->setVisible(true);
-                       m_unreachable->set(ReadoutLamp::waiting, instructions->message());
-                   },
-               },
-               instructions->value());
+    if (!dial) {
+        m_unreachable->set(ReadoutLamp::waiting, instructions->message());
+        return;
+    }
+    m_dialMessage->setText(instructions->message());
+    m_address->setAddress(dial->primary);
+    m_alternate->setVisible(!dial->alternates.isEmpty());
+    m_alternate->setText(dial->alternates.isEmpty() ? QString() : u"or "_s + dial->alternates.first());
+    syncCode();
 }
 
 void ReadoutGlass::syncCode() {
     const CodeReadout readout{m_model.pairingCode(), m_model.now()};
     const std::optional<PairingCode> live = readout.liveCode();
+    // A label of fixed size changes without laying out what holds it: the countdown's each second
+    // repaints the tag alone, not the whole panel. Only wider words than it has had widen it.
     m_codeTag->setText(readout.codeTag());
+    if (const int width = m_codeTag->sizeHint().width(); width > m_codeTag->minimumWidth())
+        m_codeTag->setFixedWidth(width);
     m_showCode->setVisible(!live);
     m_liveCode->setVisible(live.has_value());
     if (live)
