@@ -6,6 +6,7 @@
 #include <corvane/supervision/PlanBuilder.h>
 #include <corvane/supervision/ToolLocator.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -30,6 +31,7 @@ ServerViewModel::ServerViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_now(dependencies.clock())
     , m_dependencies(std::move(dependencies))
+    , m_port(AppConfiguration::resolvePort(m_dependencies.environment()))
     , m_loginShell(m_dependencies.environment(), m_dependencies.shellRunner)
     , m_keepAwake(m_dependencies.sleepAssertions)
     , m_supervisor(std::move(m_dependencies.supervisor))
@@ -49,6 +51,34 @@ ServerViewModel::ServerViewModel(Dependencies dependencies, QObject* parent)
     };
     m_loginItem.refresh();
     publishLoginItem();
+    // Voice progress is read more often while the voice model downloads or prepares.
+    connect(this, &ServerViewModel::voiceChanged, this, &ServerViewModel::replanClock);
+}
+
+ServerViewModel::SecondsWatch::SecondsWatch(ServerViewModel* model)
+    : m_model(model) {
+    ++m_model->m_secondsWatches;
+}
+
+ServerViewModel::SecondsWatch::SecondsWatch(SecondsWatch&& other) noexcept
+    : m_model(std::exchange(other.m_model, nullptr)) {}
+
+ServerViewModel::SecondsWatch& ServerViewModel::SecondsWatch::operator=(SecondsWatch&& other) noexcept {
+    std::swap(m_model, other.m_model); // what this held ends with `other`
+    return *this;
+}
+
+ServerViewModel::SecondsWatch::~SecondsWatch() {
+    if (m_model)
+        --m_model->m_secondsWatches; // the clock works out its next wait at its next tick
+}
+
+ServerViewModel::SecondsWatch ServerViewModel::watchSeconds() {
+    SecondsWatch watch(this);
+    assign(m_now, m_dependencies.clock(), &ServerViewModel::nowChanged);
+    if (m_secondsWatches == 1)
+        replanClock();
+    return watch;
 }
 
 ServerViewModel::~ServerViewModel() {
@@ -66,13 +96,11 @@ void ServerViewModel::assign(T& field, T value, void (ServerViewModel::*signal)(
 }
 
 MenuStatus ServerViewModel::menuStatus() const {
-    return MenuStatus::from(m_state, m_setupProblem,
-                            AppConfiguration::resolvePort(m_dependencies.environment()));
+    return MenuStatus::from(m_state, m_setupProblem, m_port);
 }
 
 SetupClient ServerViewModel::client() const {
-    return SetupClient(m_dependencies.transport(),
-                       AppConfiguration::resolvePort(m_dependencies.environment()), localAdmin());
+    return SetupClient(m_dependencies.transport(), m_port, localAdmin());
 }
 
 std::expected<ServerLaunchPlan, PlanBuildError>
@@ -205,15 +233,35 @@ QCoro::Task<> ServerViewModel::runClock(QPointer<ServerViewModel> model, std::sh
             0 &&
         RefreshPolicy::ticksBetweenPairingCodeRefreshes % RefreshPolicy::ticksBetweenKeepAwakeRefreshes == 0);
     int elapsed = 0;
-    while (!run->cancelled()) {
-        if (tick)
-            co_await tick();
-        else
-            co_await run->sleep(RefreshPolicy::tick);
-        if (ended())
-            co_return;
-        model->assign(model->m_now, model->m_dependencies.clock(), &ServerViewModel::nowChanged);
-        ++elapsed;
+    while (!ended()) {
+        // Unwatched, the clock sleeps through the ticks at which nothing is read: an idle Kestrin wakes
+        // every 15 seconds, not every second. A watch that begins meanwhile cuts the wait short.
+        const int planned = model->ticksToWait(elapsed);
+        model->m_clockReplanned = false;
+        int passed = 0;
+        if (tick) {
+            do {
+                co_await tick();
+                if (ended())
+                    co_return;
+                ++passed;
+            } while (passed < planned && !model->m_clockReplanned);
+        } else {
+            QElapsedTimer slept;
+            slept.start();
+            const bool whole = co_await run->sleep(planned * RefreshPolicy::tick);
+            if (ended())
+                co_return;
+            // Only whole seconds count, so that no read ever comes early.
+            const std::chrono::milliseconds sleptFor(slept.elapsed());
+            passed =
+                whole ? planned : std::min(planned - 1, static_cast<int>(sleptFor / RefreshPolicy::tick));
+        }
+        if (model->m_secondsWatches > 0)
+            model->assign(model->m_now, model->m_dependencies.clock(), &ServerViewModel::nowChanged);
+        if (passed == 0)
+            continue; // woken within the first second: no tick has passed
+        elapsed += passed;
         const auto due = [elapsed](int ticksBetween) { return elapsed % ticksBetween == 0; };
         // A server is reported running as soon as it is launched, often before it listens, so the
         // first read of a run may find nobody there. It is repeated every second while the server
@@ -236,6 +284,20 @@ QCoro::Task<> ServerViewModel::runClock(QPointer<ServerViewModel> model, std::sh
         if (due(RefreshPolicy::ticksBetweenPairingCodeRefreshes))
             co_await model->reloadPairingCodeOnly();
     }
+}
+
+int ServerViewModel::ticksToWait(int elapsed) const {
+    if (m_secondsWatches > 0 || (!m_instructions && elapsed < startUpTime / RefreshPolicy::tick))
+        return 1;
+    const int between = isWorking(m_voice) ? RefreshPolicy::ticksBetweenVoiceProgressRefreshes
+                                           : RefreshPolicy::ticksBetweenKeepAwakeRefreshes;
+    return between - elapsed % between;
+}
+
+void ServerViewModel::replanClock() {
+    m_clockReplanned = true;
+    if (m_clock)
+        m_clock->interrupt();
 }
 
 QCoro::Task<> ServerViewModel::reloadVoiceIfWorking() {

@@ -93,6 +93,22 @@ public:
         std::function<QCoro::Task<>()> tick;
     };
 
+    // Held by whatever shows time passing (a countdown on screen). While one is held, `now` moves on
+    // every second; while none is, the clock sleeps until its next read, and the next watch brings
+    // `now` up to date as it begins.
+    class SecondsWatch {
+    public:
+        SecondsWatch() = default;
+        SecondsWatch(SecondsWatch&& other) noexcept;
+        SecondsWatch& operator=(SecondsWatch&& other) noexcept;
+        ~SecondsWatch();
+
+    private:
+        friend class ServerViewModel;
+        explicit SecondsWatch(ServerViewModel* model);
+        QPointer<ServerViewModel> m_model;
+    };
+
     explicit ServerViewModel(Dependencies dependencies, QObject* parent = nullptr);
     ~ServerViewModel() override;
 
@@ -141,6 +157,7 @@ public:
     void publishLoginItem();
     // Ends the refresh clock; it makes no more requests.
     void cancelRefresh();
+    [[nodiscard]] SecondsWatch watchSeconds();
 
     std::expected<ServerLaunchPlan, PlanBuildError> makePlan(const LoginShellPathResult& loginShell) const;
 
@@ -189,6 +206,11 @@ private:
     QCoro::Task<> createPairingCode();
     static QCoro::Task<> runClock(QPointer<ServerViewModel> model, std::shared_ptr<SleepRun> run,
                                   std::function<QCoro::Task<>()> tick);
+    // How many ticks the clock may wait after tick `elapsed`: one while the seconds are watched, else
+    // until the next tick that reads something.
+    int ticksToWait(int elapsed) const;
+    // Makes a waiting clock work out its wait again (the seconds are watched now, or the voice changed).
+    void replanClock();
 
     ServerState m_state;
     std::optional<QString> m_setupProblem;
@@ -207,6 +229,8 @@ private:
     std::optional<QString> m_loginProblem;
 
     Dependencies m_dependencies;
+    // The process's port for its whole run: read once, not at every second of the menu and every read.
+    int m_port;
     LoginShellPathOnce m_loginShell;
     bool m_isLaunching = false;
     // The plans being made (each may wait for the login shell); the quit waits for them.
@@ -215,6 +239,8 @@ private:
     std::unique_ptr<ServerSupervisor> m_supervisor;
     LoginItemController m_loginItem;
     std::shared_ptr<SleepRun> m_clock;
+    int m_secondsWatches = 0;
+    bool m_clockReplanned = false;
     bool m_isQuitting = false;
     // Changes whenever the server leaves `running`.
     quint64 m_run = 0;

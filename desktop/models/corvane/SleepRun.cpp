@@ -14,6 +14,13 @@ void SleepRun::cancel() {
     wake();
 }
 
+void SleepRun::interrupt() {
+    if (!m_sleeper || m_cancelled)
+        return;
+    m_interrupted = true;
+    m_timer.start(0);
+}
+
 void SleepRun::wake() {
     if (const std::coroutine_handle<> sleeper = std::exchange(m_sleeper, {}))
         sleeper.resume();

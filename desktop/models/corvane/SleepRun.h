@@ -18,7 +18,10 @@ public:
 
     bool cancelled() const { return m_cancelled; }
     void cancel();
+    // Ends the present sleep early, in the event loop's next turn rather than inside the caller.
+    void interrupt();
 
+    // Resumes with whether the whole duration was slept (false when cancelled or interrupted).
     auto sleep(std::chrono::milliseconds duration) {
         struct Awaiter {
             SleepRun& run;
@@ -26,9 +29,10 @@ public:
             bool await_ready() const noexcept { return run.m_cancelled; }
             void await_suspend(std::coroutine_handle<> sleeper) {
                 run.m_sleeper = sleeper;
+                run.m_interrupted = false;
                 run.m_timer.start(duration);
             }
-            void await_resume() const noexcept {}
+            bool await_resume() const noexcept { return !run.m_cancelled && !run.m_interrupted; }
         };
         return Awaiter{*this, duration};
     }
@@ -37,6 +41,7 @@ private:
     void wake();
 
     bool m_cancelled = false;
+    bool m_interrupted = false;
     QTimer m_timer;
     std::coroutine_handle<> m_sleeper;
 };

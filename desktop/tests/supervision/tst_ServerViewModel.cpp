@@ -142,21 +142,25 @@ private Q_SLOTS:
         QVERIFY(!f.model->isApplyingNetworkChange());
     }
 
-    void theRealClockTicksAndEndsWithItsRun() {
+    // Unwatched, the real clock sleeps towards its read at 15 s; a watch wakes it at once, and from then
+    // on each tick comes a whole second after the one before, never early (a coarse timer may fire up
+    // to 5% early, which would make countdowns skip).
+    void theRealClockTicksWhileWatchedAndEndsWithItsRun() {
         Fixture f;
         f.realClock = true;
         f.startRunning();
-        // Each tick comes a whole second after the one before, never early (a coarse timer may fire
-        // up to 5% early, which would make countdowns skip).
+        QTest::qWait(1500);
         QList<qint64> tickTimes;
         QElapsedTimer elapsed;
         elapsed.start();
+        const ServerViewModel::SecondsWatch watch = f.model->watchSeconds();
         connect(f.model.get(), &ServerViewModel::nowChanged, this, [&] {
             tickTimes.append(elapsed.elapsed());
             f.now += 1s; // so that the next tick is a change too
         });
         f.now += 1s;
         QTRY_COMPARE_WITH_TIMEOUT(tickTimes.size(), 3, 5000);
+        QVERIFY2(tickTimes.first() < 500, qPrintable(debugText(tickTimes)));
         for (qsizetype i = 1; i < tickTimes.size(); ++i)
             QVERIFY2(tickTimes[i] - tickTimes[i - 1] >= 1000, qPrintable(debugText(tickTimes)));
         // Cancelling ends the waiting clock at once; a wait left behind would show as a leak.
@@ -202,6 +206,33 @@ private Q_SLOTS:
         settle();
         QCOMPARE(f.model->instructions(), std::nullopt);
         QCOMPARE(f.model->pairingCode(), std::nullopt);
+    }
+
+    // Unwatched, `now` stands still and the clock sleeps until its next read; a watch brings `now` up to
+    // date at once and moves it every second until the last watch ends. The reads keep their seconds.
+    void nowMovesOnlyWhileTheSecondsAreWatched() {
+        Fixture f;
+        f.startRunning();
+        int moves = 0;
+        connect(f.model.get(), &ServerViewModel::nowChanged, this, [&] { ++moves; });
+        f.advance(14);
+        QCOMPARE(moves, 0);
+        QCOMPARE(f.count(u"GET /api/setup"_s), 1);
+        {
+            const ServerViewModel::SecondsWatch watch = f.model->watchSeconds();
+            QCOMPARE(moves, 1);
+            QCOMPARE(f.model->now(), f.now);
+            ServerViewModel::SecondsWatch second = f.model->watchSeconds();
+            ServerViewModel::SecondsWatch moved = std::move(second); // still one watch more, not two
+            f.advance(1);
+            QCOMPARE(moves, 2);
+            QCOMPARE(f.model->now(), f.now);
+            QCOMPARE(f.count(u"GET /api/setup"_s), 2); // the keep-awake read at 15 s
+        }
+        f.advance(15);
+        QCOMPARE(moves, 2);
+        QCOMPARE(f.count(u"GET /api/setup"_s), 3); // at 30 s
+        QCOMPARE(f.count(u"GET /api/pair/code"_s), 2);
     }
 
     void asksForVoiceProgressOnlyWhileTheModelWorks() {

@@ -78,6 +78,7 @@ TerminalFace::TerminalFace(ServerViewModel& model, ScreenModels screens, std::FI
                            bool outputIsTerminal, int commandInput, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_secondsWatch(model.watchSeconds())
     , m_screens(screens)
     , m_output(output)
     , m_outputIsTerminal(outputIsTerminal)

@@ -72,6 +72,8 @@ private:
     void writeRaw(const QString& text);
 
     ServerViewModel& m_model;
+    // A terminal shows the pairing code's countdown, and a log says when the code expired.
+    ServerViewModel::SecondsWatch m_secondsWatch;
     ScreenModels m_screens;
     bool m_showsAgents = false;
     bool m_showsPreviews = false;
