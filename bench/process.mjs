@@ -1,9 +1,6 @@
 // What the benches read of a running process, and a free loopback port to run it on.
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
-
-const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -16,12 +13,17 @@ export const freePort = () =>
     });
   });
 
-// User and system CPU time so far, in clock ticks.
-export const cpuTicks = (pid) => {
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-  return Number(fields[11]) + Number(fields[12]); // utime + stime
-};
+// CPU time so far, in nanoseconds: what the scheduler counted for each of the process's threads. The
+// user and system times of /proc/<pid>/stat come in ticks of 10 ms, too coarse for a process that is
+// awake a few milliseconds a minute.
+export const cpuNanoseconds = (pid) =>
+  readdirSync(`/proc/${pid}/task`).reduce((sum, thread) => {
+    try {
+      return sum + Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, 'utf8').split(' ')[0]);
+    } catch {
+      return sum; // a thread that ended meanwhile
+    }
+  }, 0);
 
 export const residentMiB = (pid) => {
   const line = readFileSync(`/proc/${pid}/status`, 'utf8').split('\n').find((l) => l.startsWith('VmRSS:'));
@@ -42,7 +44,7 @@ export const residentByMapping = (pid) => {
 
 // The share of one core the process used over the next `seconds`, in percent.
 export const idleCpu = async (pid, seconds) => {
-  const before = cpuTicks(pid);
+  const before = cpuNanoseconds(pid);
   await sleep(seconds * 1000);
-  return ((cpuTicks(pid) - before) / ticksPerSecond / seconds) * 100;
+  return ((cpuNanoseconds(pid) - before) / 1e9 / seconds) * 100;
 };

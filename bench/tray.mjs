@@ -16,6 +16,8 @@ const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const kestrin = process.argv[2] ?? join(root, 'build/Kestrin/Contents/bin/kestrin');
 const idleSeconds = Number(process.env.IDLE_SECONDS ?? 30);
 const screen = { width: 1280, height: 800 };
+// Each figure beside its goal.
+const goal = (met, words) => `${met ? 'meets' : 'MISSES'} its goal of ${words}`;
 
 if (!existsSync(kestrin)) throw new Error(`no ${kestrin}: run scripts/run --version first`);
 
@@ -27,13 +29,14 @@ execFileSync('cmake', ['--build', baselineBuild], { stdio: 'ignore' });
 const baseline = join(baselineBuild, 'minimal_tray');
 
 // A display of its own, and a tray on it.
-const { start, close, xdotool, waitForWindows } = await openDisplayWithTray(screen);
+const { env, start, close, xdotool, waitForWindows } = await openDisplayWithTray(screen);
 
 try {
   // The baseline first, alone in the tray.
   let launched = performance.now();
   const minimal = start(baseline);
   const minimalIcon = await waitForWindows('minimal_tray', 1);
+  const minimalLaunch = minimalIcon.at - launched;
   await sleep(2000);
   const minimalMiB = residentMiB(minimal.pid);
   const minimalMappings = residentByMapping(minimal.pid);
@@ -53,15 +56,20 @@ try {
   minimal.kill('SIGTERM');
   await new Promise((resolve) => minimal.once('exit', resolve));
 
-  launched = performance.now();
-  const app = start(kestrin, [], {
+  const own = {
     HOME: mkdtempSync(join(tmpdir(), 'kestrin-bench-')),
     XDG_RUNTIME_DIR: mkdtempSync(join(tmpdir(), 'kestrin-bench-run-')),
     CORVANE_PORT: String(await freePort()),
     CORVANE_SUPPRESS_WELCOME: '1',
-  });
+  };
+  // A command to the running Kestrin, from another terminal of the same user.
+  const command = (...words) => execFileSync(kestrin, words, { env: { ...env, ...own } }).toString().trim();
+  launched = performance.now();
+  const app = start(kestrin, [], own);
   const shown = await waitForWindows('kestrin', 1);
-  console.log(`Kestrin: launch to icon ${(shown.at - launched).toFixed(0)} ms`);
+  const launch = (shown.at - launched) / minimalLaunch;
+  console.log(`Kestrin: launch to icon ${(shown.at - launched).toFixed(0)} ms, ${launch.toFixed(2)}× the minimal tray's; ` +
+    goal(launch <= 1.2, '1.2×'));
   await sleep(3000); // the server is up and read
   const beforePanelMiB = residentMiB(app.pid);
 
@@ -84,11 +92,12 @@ try {
   }
   clicks.sort((a, b) => a - b);
   console.log(`click to panel on screen: median ${clicks[2].toFixed(0)} ms, worst ${clicks[4].toFixed(0)} ms ` +
-    `(from the start of xdotool's click to the first search that finds it; one xdotool run costs ${toolCost.toFixed(0)} ms)`);
+    `(from the start of xdotool's click to the first search that finds it; one xdotool run costs ${toolCost.toFixed(0)} ms); ` +
+    goal(clicks[2] <= 30, 'a median of 30 ms'));
 
   await sleep(1000);
   const hidden = await idleCpu(app.pid, idleSeconds);
-  console.log(`idle CPU over ${idleSeconds} s, panel hidden: ${hidden.toFixed(3)}% of one core`);
+  console.log(`idle CPU over ${idleSeconds} s, panel hidden: ${hidden.toFixed(3)}% of one core; ${goal(hidden <= 0.02, '0.02%')}`);
   const afterMiB = residentMiB(app.pid);
   if (process.env.BY_MAPPING) {
     // Kestrin's resident KiB beside the minimal tray's (before its menu), largest difference first.
@@ -102,13 +111,18 @@ try {
       console.log(`${String(minimalKiB).padStart(8)} ${String(kestrinKiB).padStart(8)} ${String(kestrinKiB - minimalKiB).padStart(8)}  ${name}`);
   }
   console.log(`resident memory: ${beforePanelMiB.toFixed(1)} MiB before the panel was first shown, ${afterMiB.toFixed(1)} MiB after; ` +
-    `${(afterMiB / minimalMiB).toFixed(2)}× the minimal tray, ${(afterMiB / minimalMenuMiB).toFixed(2)}× it after its menu was shown`);
+    `${(afterMiB / minimalMiB).toFixed(2)}× the minimal tray, ${(afterMiB / minimalMenuMiB).toFixed(2)}× it after its menu was shown; ` +
+    goal(afterMiB / minimalMiB <= 1.2, '1.2× the minimal tray'));
 
+  // A pairing code counting down on the panel: there is one only while the phone can reach this
+  // computer, over the home network.
+  command('network', 'home');
+  console.log(`a code to count down: ${command('code', '--new')}`);
   xdotool('mousemove', String(icon.x + icon.width / 2), String(icon.y + icon.height / 2), 'click', '1');
   await waitForWindows('kestrin', 2);
   await sleep(1000);
   const open = await idleCpu(app.pid, Math.min(idleSeconds, 10));
-  console.log(`CPU with the panel shown (its countdown once a second): ${open.toFixed(3)}% of one core`);
+  console.log(`CPU with the panel shown (its countdown once a second): ${open.toFixed(3)}% of one core; ${goal(open <= 0.1, '0.1%')}`);
 
   const exited = new Promise((resolve) => app.once('exit', (code) => resolve(code)));
   app.kill('SIGTERM');
