@@ -94,8 +94,8 @@ public:
     };
 
     // Held by whatever shows time passing (a countdown on screen). While one is held, `now` moves on
-    // every second; while none is, the clock sleeps until its next read, and the next watch brings
-    // `now` up to date as it begins.
+    // every second, each move said by `nowChanged`; while none is, the clock sleeps until its next read
+    // and says nothing, and the next watch brings `now` up to date as it begins.
     class SecondsWatch {
     public:
         SecondsWatch() = default;
@@ -118,7 +118,9 @@ public:
     const std::optional<PairingCode>& pairingCode() const { return m_pairingCode; }
     const std::optional<QString>& readProblem() const { return m_readProblem; }
     const std::optional<VoiceStatus>& voice() const { return m_voice; }
-    Clock::time_point now() const { return m_now; }
+    // While the seconds are watched, the time of the last tick; unwatched, when nothing ticks, the
+    // clock's time as it is read.
+    Clock::time_point now() const { return m_secondsWatches > 0 ? m_now : m_dependencies.clock(); }
     bool keepingAwake() const { return m_keepingAwake; }
     NetworkPreference networkPreference() const { return m_networkPreference; }
     bool isApplyingNetworkChange() const { return m_isApplyingNetworkChange; }

@@ -217,6 +217,7 @@ private Q_SLOTS:
         connect(f.model.get(), &ServerViewModel::nowChanged, this, [&] { ++moves; });
         f.advance(14);
         QCOMPARE(moves, 0);
+        QCOMPARE(f.model->now(), f.now); // read afresh, though nothing said it moved
         QCOMPARE(f.count(u"GET /api/setup"_s), 1);
         {
             const ServerViewModel::SecondsWatch watch = f.model->watchSeconds();

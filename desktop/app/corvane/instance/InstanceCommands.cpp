@@ -85,7 +85,6 @@ KestrinStatus InstanceCommands::status() const {
 }
 
 InstanceAnswer InstanceCommands::statusAnswer() const {
-    const ServerViewModel::SecondsWatch current = m_model.watchSeconds(); // `now` as of this answer
     const TerminalReadout readout = TerminalReadout::of(m_model);
     QStringList lines = readout.lines;
     if (readout.countdown)
@@ -103,7 +102,6 @@ std::optional<QString> InstanceCommands::whyNoCode() const {
 }
 
 InstanceAnswer InstanceCommands::codeAnswer() const {
-    const ServerViewModel::SecondsWatch current = m_model.watchSeconds(); // `now` as of this answer
     const KestrinStatus now = status();
     if (now.code)
         return InstanceAnswer::done(
