@@ -13,17 +13,20 @@ export const freePort = () =>
     });
   });
 
-// CPU time so far, in nanoseconds: what the scheduler counted for each of the process's threads. The
-// user and system times of /proc/<pid>/stat come in ticks of 10 ms, too coarse for a process that is
-// awake a few milliseconds a minute.
-export const cpuNanoseconds = (pid) =>
-  readdirSync(`/proc/${pid}/task`).reduce((sum, thread) => {
+// CPU time so far of each of the process's threads, in nanoseconds: what the scheduler counted. The user
+// and system times of /proc/<pid>/stat come in ticks of 10 ms, too coarse for a process that is awake a
+// few milliseconds a minute.
+export const cpuByThread = (pid) => {
+  const threads = new Map();
+  for (const thread of readdirSync(`/proc/${pid}/task`)) {
     try {
-      return sum + Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, 'utf8').split(' ')[0]);
+      threads.set(thread, Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, 'utf8').split(' ')[0]));
     } catch {
-      return sum; // a thread that ended meanwhile
+      // a thread that ended meanwhile
     }
-  }, 0);
+  }
+  return threads;
+};
 
 export const residentMiB = (pid) => {
   const line = readFileSync(`/proc/${pid}/status`, 'utf8').split('\n').find((l) => l.startsWith('VmRSS:'));
@@ -42,9 +45,13 @@ export const residentByMapping = (pid) => {
   return resident;
 };
 
-// The share of one core the process used over the next `seconds`, in percent.
+// The share of one core the process used over the next `seconds`, in percent: what each thread living at
+// the end used since the start (all of it, for a thread begun meanwhile; a thread that ended meanwhile
+// is not counted).
 export const idleCpu = async (pid, seconds) => {
-  const before = cpuNanoseconds(pid);
+  const before = cpuByThread(pid);
   await sleep(seconds * 1000);
-  return ((cpuNanoseconds(pid) - before) / 1e9 / seconds) * 100;
+  let used = 0;
+  for (const [thread, nanoseconds] of cpuByThread(pid)) used += nanoseconds - (before.get(thread) ?? 0);
+  return (used / 1e9 / seconds) * 100;
 };
