@@ -3,6 +3,7 @@
 #include <corvane/controls/FU.h>
 #include <corvane/controls/FieldUnitShapes.h>
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,10 +20,17 @@ constexpr int lip = 1;
 GlassPanel::GlassPanel(int padding, QWidget* parent)
     : ColumnPanel({padding, padding, padding, padding + lip}, 10, parent) {}
 
-void GlassPanel::paintEvent(QPaintEvent*) {
+void GlassPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF glass = QRectF(rect()).adjusted(0, 0, 0, -lip);
+    // Away from the edges, where neither the corners nor the inner shadow reach, the glass is one flat
+    // colour: a piece repainted there (the code's countdown, each second) needs no outline worked out.
+    constexpr qreal edge = radius + 10;
+    if (glass.adjusted(edge, edge, -edge, -edge).contains(QRectF(event->rect()))) {
+        painter.fillRect(event->rect(), FU::glass);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(glass, radius, radius);
     painter.fillPath(shape, FU::glass);

@@ -227,9 +227,12 @@ void ReadoutGlass::syncCode() {
     const std::optional<PairingCode> live = readout.liveCode();
     // A label of fixed size changes without laying out what holds it: the countdown's each second
     // repaints the tag alone, not the whole panel. Only wider words than it has had widen it.
-    m_codeTag->setText(readout.codeTag());
-    if (const int width = m_codeTag->sizeHint().width(); width > m_codeTag->minimumWidth())
-        m_codeTag->setFixedWidth(width);
+    const QString tag = readout.codeTag();
+    m_codeTag->setText(tag);
+    // Measured only when the words are longer than any before: the countdown's seconds never are.
+    if (tag.size() > std::exchange(m_longestCodeTag, std::max(m_longestCodeTag, tag.size())))
+        if (const int width = m_codeTag->sizeHint().width(); width > m_codeTag->minimumWidth())
+            m_codeTag->setFixedWidth(width);
     m_showCode->setVisible(!live);
     m_liveCode->setVisible(live.has_value());
     if (live)

@@ -53,6 +53,7 @@ private:
     AddressText* m_address;
     QLabel* m_alternate;
     QLabel* m_codeTag;
+    qsizetype m_longestCodeTag = 0; // the most characters the tag has shown
     Key* m_showCode;
     QWidget* m_liveCode;
     FittedLine* m_code;
