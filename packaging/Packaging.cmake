@@ -7,10 +7,10 @@ set(app_root usr/lib/kestrin)
 set(identifier com.mossgate.corvane.mac)
 set(docs usr/share/doc/kestrin)
 
-install(TARGETS kestrin kestrin-tray RUNTIME DESTINATION ${app_root}/Contents/bin)
+install(TARGETS kestrin kestrin-tray kestrin-term RUNTIME DESTINATION ${app_root}/Contents/bin)
 install(TARGETS kestrin-network LIBRARY DESTINATION ${app_root}/Contents/lib)
 # A stripped binary also loses the compilers' notes, as Debian's own stripping does.
-foreach(program bin/kestrin bin/kestrin-tray lib/kestrin-network.so)
+foreach(program bin/kestrin bin/kestrin-tray bin/kestrin-term lib/kestrin-network.so)
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
             execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note

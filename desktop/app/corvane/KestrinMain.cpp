@@ -10,8 +10,8 @@
 #include <corvane/instance/KestrinCommand.h>
 #include <corvane/instance/SingleInstance.h>
 #include <corvane/launch/AppBundle.h>
+#include <corvane/launch/FaceChoice.h>
 #include <corvane/launch/GraphicalFace.h>
-#include <corvane/launch/GraphicalSession.h>
 #include <corvane/lifecycle/AppDelegate.h>
 #include <corvane/lifecycle/TerminationSignal.h>
 #include <corvane/terminal/TerminalFace.h>
@@ -23,7 +23,6 @@
 
 #include <csignal>
 #include <memory>
-#include <string_view>
 #include <unistd.h>
 
 namespace corvane {
@@ -117,28 +116,7 @@ corvane::WelcomeViewModel* terminalWelcome(const corvane::AppDelegate& delegate)
                : nullptr;
 }
 
-// Whether the command line gives a command for the running Kestrin (a word that is not an option).
-bool givesACommand(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i)
-        if (!std::string_view(argv[i]).starts_with('-'))
-            return true;
-    return false;
-}
-
 } // namespace
-
-bool wantsTray(int argc, char* argv[]) {
-    // A command for the running Kestrin is answered in the terminal, never by a new tray.
-    if (givesACommand(argc, argv))
-        return false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--headless" || argument == "-h" || argument == "--help" || argument == "-v" ||
-            argument == "--version")
-            return false;
-    }
-    return GraphicalSession::answers(processEnvironment());
-}
 
 int kestrinMain(int argc, char* argv[], const GraphicalToolkit* toolkit) {
     // SIGTERM and Ctrl-C are the held quit from the very start: one that comes before the delegate

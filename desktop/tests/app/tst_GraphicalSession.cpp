@@ -10,22 +10,36 @@
 
 using namespace corvane;
 using namespace Qt::Literals::StringLiterals;
+using GraphicalSession::DisplayEnvironment;
+
+Q_DECLARE_METATYPE(DisplayEnvironment)
+
+namespace {
+
+DisplayEnvironment x11(const QString& display) {
+    return {.x11Display = display.toStdString()};
+}
+
+} // namespace
 
 class TestGraphicalSession : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void nothingThereIsNoSession_data() {
-        QTest::addColumn<Environment>("environment");
-        QTest::newRow("no variables") << Environment{};
-        QTest::newRow("a display nobody serves") << Environment{{u"DISPLAY"_s, u":59321"_s}};
-        QTest::newRow("not a display") << Environment{{u"DISPLAY"_s, u"nonsense"_s}};
-        QTest::newRow("a negative display") << Environment{{u"DISPLAY"_s, u":-1"_s}};
-        QTest::newRow("a forwarded display nobody serves") << Environment{{u"DISPLAY"_s, u"127.0.0.1:59"_s}};
-        QTest::newRow("a Wayland socket that is not there") << Environment{
-            {u"WAYLAND_DISPLAY"_s, u"wayland-59"_s}, {u"XDG_RUNTIME_DIR"_s, u"/nonexistent"_s}};
+        QTest::addColumn<DisplayEnvironment>("environment");
+        QTest::newRow("no variables") << DisplayEnvironment{};
+        QTest::newRow("a display nobody serves") << x11(u":59321"_s);
+        QTest::newRow("not a display") << x11(u"nonsense"_s);
+        QTest::newRow("no number") << x11(u":"_s);
+        QTest::newRow("a number with more after it") << x11(u":0x"_s);
+        QTest::newRow("a negative display") << x11(u":-1"_s);
+        QTest::newRow("a display beyond any port") << x11(u"127.0.0.1:60000"_s);
+        QTest::newRow("a forwarded display nobody serves") << x11(u"127.0.0.1:59"_s);
+        QTest::newRow("a Wayland socket that is not there")
+            << DisplayEnvironment{.waylandDisplay = "wayland-59", .runtimeFolder = "/nonexistent"};
     }
     void nothingThereIsNoSession() {
-        QFETCH(Environment, environment);
+        QFETCH(DisplayEnvironment, environment);
         QVERIFY(!GraphicalSession::answers(environment));
     }
 
@@ -37,8 +51,8 @@ private Q_SLOTS:
         while (!server.listen(u"/tmp/.X11-unix/X%1"_s.arg(number)) && number < 59100)
             ++number;
         QVERIFY(server.isListening());
-        QVERIFY(GraphicalSession::answers({{u"DISPLAY"_s, u":%1.0"_s.arg(number)}}));
-        QVERIFY(GraphicalSession::answers({{u"DISPLAY"_s, u"unix:%1"_s.arg(number)}}));
+        QVERIFY(GraphicalSession::answers(x11(u":%1.0"_s.arg(number))));
+        QVERIFY(GraphicalSession::answers(x11(u"unix:%1"_s.arg(number))));
     }
 
     void aForwardedX11ServerAnswers() {
@@ -47,16 +61,18 @@ private Q_SLOTS:
         while (!server.listen(QHostAddress::LocalHost, static_cast<quint16>(6000 + number)) && number < 99)
             ++number;
         QVERIFY(server.isListening());
-        QVERIFY(GraphicalSession::answers({{u"DISPLAY"_s, u"127.0.0.1:%1.0"_s.arg(number)}}));
+        QVERIFY(GraphicalSession::answers(x11(u"127.0.0.1:%1.0"_s.arg(number))));
     }
 
     void aWaylandServerAnswers() {
         const QTemporaryDir runtime;
         QLocalServer server;
         QVERIFY(server.listen(runtime.filePath(u"wayland-1"_s)));
+        QVERIFY(
+            GraphicalSession::answers({.waylandDisplay = "wayland-1",
+                                       .runtimeFolder = QFile::encodeName(runtime.path()).toStdString()}));
         QVERIFY(GraphicalSession::answers(
-            {{u"WAYLAND_DISPLAY"_s, u"wayland-1"_s}, {u"XDG_RUNTIME_DIR"_s, runtime.path()}}));
-        QVERIFY(GraphicalSession::answers({{u"WAYLAND_DISPLAY"_s, runtime.filePath(u"wayland-1"_s)}}));
+            {.waylandDisplay = QFile::encodeName(runtime.filePath(u"wayland-1"_s)).toStdString()}));
     }
 };
 

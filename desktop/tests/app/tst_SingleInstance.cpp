@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -141,7 +142,7 @@ class FakeListener {
 public:
     FakeListener(const QString& path, std::function<void(int caller)> behave)
         : m_behave(std::move(behave)) {
-        const auto address = LocalSocketAddress::of(path);
+        const auto address = LocalSocketAddress::of(QFile::encodeName(path).toStdString());
         m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (!address || ::bind(m_socket, address->get(), address->length) != 0 || ::listen(m_socket, 4) != 0)
             qFatal("the fake listener could not listen");
@@ -258,7 +259,7 @@ private Q_SLOTS:
 
         const auto sendAndRead = [&](const QByteArray& bytes) {
             return whileListening([&] {
-                const auto address = LocalSocketAddress::of(path);
+                const auto address = LocalSocketAddress::of(QFile::encodeName(path).toStdString());
                 const int caller = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
                 QByteArray answer;
                 if (::connect(caller, address->get(), address->length) == 0) {

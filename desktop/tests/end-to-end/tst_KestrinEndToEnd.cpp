@@ -44,11 +44,8 @@ std::expected<SetupInfo, SetupClientError> loadSetup(int port, std::optional<Loc
 // An application folder around the built kestrin, with a glasses app inside and its version and build
 // in Info.json. Answers the path of its kestrin.
 QString bundleWithGlassesApp(const QString& folder) {
-    QDir(folder).mkpath(u"Contents/bin"_s);
     QDir(folder).mkpath(u"Contents/Resources"_s);
-    const QString binary = folder + u"/Contents/bin/kestrin"_s;
-    if (::link(KESTRIN, QFile::encodeName(binary).constData()) != 0)
-        QFile::copy(QStringLiteral(KESTRIN), binary);
+    const QString binary = placePrograms(folder);
     QFile info(folder + u"/Contents/Info.json"_s);
     info.open(QIODevice::WriteOnly);
     info.write(R"({"CFBundleIdentifier": "com.mossgate.corvane.mac", "CVGlassesAppVersion": "1.3",

@@ -322,13 +322,24 @@ private Q_SLOTS:
         startTrayer();
     }
 
-    // A kestrin without the tray's program beside it (a copy taken out of its folder) says so and
-    // keeps the server in the terminal instead of showing nothing.
+    // A kestrin without the tray's program beside it (taken out of a copy's folder) says so and keeps
+    // the server in the terminal instead of showing nothing; without the terminal's program either, it
+    // says what is missing and fails.
     void withoutTheTraysProgramTheTerminal() {
         QTemporaryDir folder;
         const QString alone = folder.filePath(u"kestrin"_s);
         QVERIFY(QFile::copy(kestrinUnderTest(), alone));
         const int port = freeLoopbackPort();
+        {
+            Kestrin bare(port, {}, environment(), {}, KestrinInput::closed, alone);
+            QVERIFY(bare.process().waitForFinished(10000));
+            QCOMPARE(bare.process().exitCode(), 1);
+            QVERIFY2(bare.drain().contains(
+                         u"Kestrin could not start its program kestrin-term (No such file or directory)."_s),
+                     qPrintable(bare.output()));
+        }
+        const QString terminal = QFileInfo(kestrinUnderTest()).dir().filePath(u"kestrin-term"_s);
+        QVERIFY(QFile::copy(terminal, folder.filePath(u"kestrin-term"_s)));
         Kestrin kestrin(port, {}, environment(), {}, KestrinInput::closed, alone);
         QVERIFY2(kestrin.serverPid() > 0, qPrintable(kestrin.output()));
         QVERIFY2(

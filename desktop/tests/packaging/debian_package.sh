@@ -58,8 +58,10 @@ app="$root/usr/lib/kestrin/Contents"
 # The links stay inside the tree they were installed into.
 [ "$(readlink -f "$root/usr/bin/kestrin")" = "$(readlink -f "$app/bin/kestrin")" ] ||
     fail "/usr/bin/kestrin leads to $(readlink "$root/usr/bin/kestrin")"
-# kestrin hands the tray to the program beside it.
-[ -f "$app/bin/kestrin-tray" ] && [ -x "$app/bin/kestrin-tray" ] || fail "there is no kestrin-tray beside kestrin"
+# kestrin hands over to the programs beside it.
+for program in kestrin-tray kestrin-term; do
+    [ -f "$app/bin/$program" ] && [ -x "$app/bin/$program" ] || fail "there is no $program beside kestrin"
+done
 # Fetching from the internet is a module of its own, found from the programs' folder.
 [ -f "$app/lib/kestrin-network.so" ] || fail "there is no lib/kestrin-network.so beside bin"
 [ "$(readlink -m "$app/Helpers/node")" = "$(readlink -m "$root/usr/bin/node")" ] ||

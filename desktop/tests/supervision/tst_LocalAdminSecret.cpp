@@ -4,6 +4,7 @@
 #include <corvane/supervision/LocalAdminSecret.h>
 #include <corvane/supervision/ServerLaunchPlan.h>
 #include <corvane/supervision/ServerState.h>
+#include <corvane/support/FileDescriptors.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

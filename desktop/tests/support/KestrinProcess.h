@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <functional>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,14 +30,25 @@ inline QString kestrinUnderTest() {
                                                            : QStringLiteral(KESTRIN);
 }
 
+// The built programs (kestrin and the two it becomes) in `folder`'s Contents/bin: hard links where the
+// file system allows, copies otherwise. Answers the path of its kestrin.
+inline QString placePrograms(const QString& folder) {
+    QDir(folder).mkpath(u"Contents/bin"_s);
+    const QString built = QFileInfo(QStringLiteral(KESTRIN)).absolutePath();
+    for (const QString& program : {u"kestrin"_s, u"kestrin-tray"_s, u"kestrin-term"_s}) {
+        const QString from = built + u'/' + program;
+        const QString to = folder + u"/Contents/bin/"_s + program;
+        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            QFile::copy(from, to);
+    }
+    return folder + u"/Contents/bin/kestrin"_s;
+}
+
 // A folder copy of the built Kestrin, as people unpack one: its programs, Info.json, desktop entry and
 // icon. Answers the path of its kestrin.
 inline QString folderCopy(const QString& folder) {
-    QDir(folder).mkpath(u"Contents/bin"_s);
     QDir(folder).mkpath(u"Contents/Resources"_s);
-    const QString built = QFileInfo(QStringLiteral(KESTRIN)).absolutePath();
-    for (const QString& program : {u"kestrin"_s, u"kestrin-tray"_s})
-        QFile::copy(built + u'/' + program, folder + u"/Contents/bin/"_s + program);
+    placePrograms(folder);
     QFile::copy(QStringLiteral(REPO_ROOT "/packaging/kestrin.desktop"),
                 folder + u"/Contents/Resources/com.mossgate.corvane.mac.desktop"_s);
     QFile::copy(QStringLiteral(REPO_ROOT "/packaging/icons/kestrin.svg"),

@@ -6,6 +6,8 @@
 #include <corvane/instance/PeerUser.h>
 #include <corvane/sockets/SocketConnect.h>
 
+#include <QFile>
+
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -48,7 +50,8 @@ bool sendAll(int descriptor, const QByteArray& bytes, Clock::time_point deadline
 std::expected<InstanceAnswer, Failure> ask(const QString& path, const InstanceRequest& request,
                                            std::chrono::milliseconds within,
                                            const std::function<void(const QString&)>& progress) {
-    const std::optional<LocalSocketAddress> address = LocalSocketAddress::of(path);
+    const std::optional<LocalSocketAddress> address =
+        LocalSocketAddress::of(QFile::encodeName(path).toStdString());
     if (!address)
         return std::unexpected(NotRunning{});
     const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <optional>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -13,8 +12,9 @@ struct LocalSocketAddress {
     sockaddr_un address{};
     socklen_t length = 0;
 
-    // None for an empty name or one too long for a socket address.
-    static std::optional<LocalSocketAddress> of(const QString& name);
+    // None for an empty name or one too long for a socket address. The name is in the file system's
+    // encoding (QFile::encodeName).
+    static std::optional<LocalSocketAddress> of(std::string_view name);
     const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
 };
 

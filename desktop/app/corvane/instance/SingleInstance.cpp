@@ -31,7 +31,8 @@ QString SingleInstance::socketPath(int port) {
 }
 
 bool SingleInstance::listen(const QString& path, InstanceCall::Heard heard) {
-    const std::optional<LocalSocketAddress> address = LocalSocketAddress::of(path);
+    const std::optional<LocalSocketAddress> address =
+        LocalSocketAddress::of(QFile::encodeName(path).toStdString());
     if (!address)
         return false;
     m_heard = std::move(heard);

@@ -5,24 +5,21 @@
 #include <corvane/instance/LocalSocketAddress.h>
 #include <corvane/sockets/SocketConnect.h>
 
-#include <QDir>
-#include <QFile>
-
-#include <cstring>
+#include <charconv>
+#include <cstdlib>
 #include <memory>
 #include <netdb.h>
+#include <string_view>
 #include <sys/socket.h>
 
 namespace corvane::GraphicalSession {
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr std::chrono::milliseconds connectTime{1000};
 
 // Connects to a local socket, at a path or (with a leading "@") in the abstract namespace.
-bool unixSocketAnswers(const QString& name) {
+bool unixSocketAnswers(std::string_view name) {
     const std::optional<LocalSocketAddress> local = LocalSocketAddress::of(name);
     if (!local)
         return false;
@@ -32,12 +29,11 @@ bool unixSocketAnswers(const QString& name) {
 
 // Connects to a TCP port of `host` (a name, as Xlib itself would look it up, or an address), giving
 // each address it has up to the connect time.
-bool tcpAnswers(const QString& host, int port) {
+bool tcpAnswers(const std::string& host, int port) {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(QFile::encodeName(host).constData(), QByteArray::number(port).constData(), &hints,
-                      &found) != 0)
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
         return false;
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
     for (const addrinfo* address = found; address; address = address->ai_next) {
@@ -51,35 +47,47 @@ bool tcpAnswers(const QString& host, int port) {
 
 // DISPLAY is [host]:number[.screen]: a local server listens on /tmp/.X11-unix/X<number> (and its
 // abstract twin), a remote or forwarded one on TCP port 6000 + number.
-bool x11Answers(const QString& display) {
-    const qsizetype colon = display.lastIndexOf(u':');
-    if (colon < 0)
+bool x11Answers(std::string_view display) {
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string_view::npos)
         return false;
-    const QString host = display.left(colon);
-    bool isNumber = false;
-    const int number = display.mid(colon + 1).section(u'.', 0, 0).toInt(&isNumber);
-    if (!isNumber || number < 0)
+    const std::string host(display.substr(0, colon));
+    const std::string_view afterColon = display.substr(colon + 1);
+    const std::string_view digits = afterColon.substr(0, afterColon.find('.'));
+    int number = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    // The largest display a TCP port can carry; anything else is no display.
+    if (error != std::errc{} || end != digits.data() + digits.size() || number < 0 || number > 65535 - 6000)
         return false;
-    if (host.isEmpty() || host == u"unix"_s) {
-        const QString socket = u"/tmp/.X11-unix/X%1"_s.arg(number);
-        return unixSocketAnswers(socket) || unixSocketAnswers(u'@' + socket);
+    if (host.empty() || host == "unix") {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        return unixSocketAnswers(socket) || unixSocketAnswers('@' + socket);
     }
     return tcpAnswers(host, 6000 + number);
 }
 
-bool waylandAnswers(const QString& display, const QString& runtimeFolder) {
-    const QString socket = QDir::isAbsolutePath(display) ? display : runtimeFolder + u'/' + display;
-    return unixSocketAnswers(socket);
+bool waylandAnswers(const std::string& display, const std::string& runtimeFolder) {
+    return unixSocketAnswers(display.starts_with('/') ? display : runtimeFolder + '/' + display);
+}
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 } // namespace
 
-bool answers(const Environment& environment) {
-    const QString wayland = environment.value(u"WAYLAND_DISPLAY"_s);
-    if (!wayland.isEmpty() && waylandAnswers(wayland, environment.value(u"XDG_RUNTIME_DIR"_s)))
+DisplayEnvironment DisplayEnvironment::ofThisProcess() {
+    return {.waylandDisplay = variable("WAYLAND_DISPLAY"),
+            .x11Display = variable("DISPLAY"),
+            .runtimeFolder = variable("XDG_RUNTIME_DIR")};
+}
+
+bool answers(const DisplayEnvironment& environment) {
+    if (!environment.waylandDisplay.empty() &&
+        waylandAnswers(environment.waylandDisplay, environment.runtimeFolder))
         return true;
-    const QString x11 = environment.value(u"DISPLAY"_s);
-    return !x11.isEmpty() && x11Answers(x11);
+    return !environment.x11Display.empty() && x11Answers(environment.x11Display);
 }
 
 } // namespace corvane::GraphicalSession

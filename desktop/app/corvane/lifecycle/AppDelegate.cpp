@@ -15,7 +15,7 @@
 #include <corvane/files/SystemLogNote.h>
 #include <corvane/freedesktop/InhibitorSleepAssertions.h>
 #include <corvane/freedesktop/XdgAutostartLoginItem.h>
-#include <corvane/launch/TrayProgram.h>
+#include <corvane/launch/LauncherPath.h>
 #include <corvane/lifecycle/AppQuit.h>
 #include <corvane/network/ModuleFileFetcher.h>
 #include <corvane/packages/PackageKitDeveloperTools.h>
@@ -43,7 +43,7 @@ platformDependencies(const AppBundle& bundle, std::shared_ptr<Defaults> defaults
         .shellRunner = std::make_shared<ProcessCommandRunner>(),
         .loginItems = std::make_shared<XdgAutostartLoginItem>(
             XdgAutostartLoginItem::standardEntryPath(bundle.bundleIdentifier()),
-            TrayProgram::launcherPath(QCoreApplication::applicationFilePath())),
+            launcherPath(QCoreApplication::applicationFilePath())),
         .sleepAssertions = std::make_shared<InhibitorSleepAssertions>(),
         .transport = [] { return std::make_shared<SocketHTTPTransport>(); },
         .environment = &processEnvironment,

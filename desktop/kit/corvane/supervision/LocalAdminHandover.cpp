@@ -1,5 +1,7 @@
 #include "LocalAdminHandover.h"
 
+#include <corvane/support/FileDescriptors.h>
+
 #include <csignal>
 #include <ctime>
 #include <pthread.h>

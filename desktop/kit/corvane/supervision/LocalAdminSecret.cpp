@@ -1,6 +1,6 @@
 #include "LocalAdminSecret.h"
 
-#include <corvane/support/UniqueFd.h>
+#include <corvane/support/FileDescriptors.h>
 
 #include <QDebug>
 #include <QDir>
@@ -51,7 +51,7 @@ std::expected<void, QString> LocalAdminSecret::writeHexForSmoke(const QString& p
         return std::unexpected(QStringLiteral("could not create the folder %1").arg(folder));
     QFile::remove(path);
     // Created owner-only from the first moment; never opened over an existing file or link.
-    auto file = UniqueFd::createExclusive(path, 0600);
+    auto file = createExclusiveFile(path, 0600);
     if (!file)
         return std::unexpected(QString::fromLocal8Bit(std::strerror(file.error())));
     if (const auto written = writeAll(file->get(), m_hex.toLatin1()); !written)

@@ -59,6 +59,7 @@ struct RequiredPart {
 constexpr RequiredPart requiredParts[] = {
     {QLatin1StringView("Contents/bin/kestrin"), true},
     {QLatin1StringView("Contents/bin/kestrin-tray"), true},
+    {QLatin1StringView("Contents/bin/kestrin-term"), true},
     {QLatin1StringView("Contents/lib/kestrin-network.so"), false},
 };
 

@@ -1,4 +1,4 @@
-#include "UniqueFd.h"
+#include "FileDescriptors.h"
 
 #include <QFile>
 
@@ -9,20 +9,7 @@
 
 namespace corvane {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        reset();
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-void UniqueFd::reset() {
-    if (m_fd >= 0)
-        ::close(std::exchange(m_fd, -1));
-}
-
-std::expected<UniqueFd, int> UniqueFd::createExclusive(const QString& path, unsigned mode) {
+std::expected<UniqueFd, int> createExclusiveFile(const QString& path, unsigned mode) {
     const QByteArray encoded = QFile::encodeName(path);
     UniqueFd file(::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (!file.isValid())

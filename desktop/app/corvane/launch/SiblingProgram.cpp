@@ -1,15 +1,12 @@
-#include "TrayProgram.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "SiblingProgram.h"
 
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
-namespace corvane::TrayProgram {
+namespace corvane::SiblingProgram {
 
-std::string replaceThisProcess(char* argv[]) {
+std::string replaceThisProcess(const char* fileName, char* argv[]) {
     // The link to this process's own file, not argv[0]: that may be a bare name found through PATH, or a
     // link such as /usr/bin/kestrin into the application folder.
     std::string self(4096, '\0');
@@ -22,11 +19,4 @@ std::string replaceThisProcess(char* argv[]) {
     return std::strerror(errno);
 }
 
-QString launcherPath(const QString& applicationFilePath) {
-    const QFileInfo file(applicationFilePath);
-    return file.fileName() == QLatin1StringView(fileName)
-               ? file.dir().filePath(QLatin1StringView(launcherFileName))
-               : applicationFilePath;
-}
-
-} // namespace corvane::TrayProgram
+} // namespace corvane::SiblingProgram
