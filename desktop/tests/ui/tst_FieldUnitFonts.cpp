@@ -1,4 +1,5 @@
-// The display faces that the build takes from npm, registered as the application does at start.
+// The display faces that the build takes from npm, registered as the application does before its first
+// screen.
 
 #include <corvane/look/FieldUnitFont.h>
 
@@ -23,6 +24,15 @@ private Q_SLOTS:
         notAFont.write("not a font at all");
         notAFont.close();
         QCOMPARE(FieldUnitFonts::registerFonts(dir.path()), 0);
+    }
+
+    // Faces registered later are not there until a screen first needs them: until then a tray that
+    // shows only its icon never starts the font machinery for them.
+    void registeredLaterWhenFirstNeeded() {
+        FieldUnitFonts::registerLater(QStringLiteral(KESTRIN_FONTS_DIR));
+        QVERIFY(!QFontDatabase::families().contains(u"Doto"_s));
+        FieldUnitFonts::registerWhenFirstNeeded();
+        QVERIFY(QFontDatabase::families().contains(u"Doto"_s));
     }
 
     // Each face is really drawn with, not a fallback: asking for it by its PostScript name's style

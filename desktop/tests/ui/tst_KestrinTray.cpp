@@ -13,6 +13,7 @@
 #include <corvane/tray/TrayPopup.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QScreen>
@@ -101,6 +102,24 @@ private Q_SLOTS:
         tray.showPanel();
         QVERIFY(tray.panel().isVisible());
         QCOMPARE(tray.panel().width(), menu::MenuContent::fixedWidth);
+    }
+
+    // Until it is first shown, the tray is its icon and menu alone: the panel's widgets cost nothing.
+    void thePanelIsBuiltWhenFirstShown() {
+        Fixture f;
+        f.make();
+        KestrinTray tray(*f.model, f.updates);
+        const auto panels = [] {
+            return std::ranges::count_if(QApplication::topLevelWidgets(), [](const QWidget* widget) {
+                return qobject_cast<const TrayPopup*>(widget);
+            });
+        };
+        QCOMPARE(panels(), 0);
+        tray.showPanel();
+        QCOMPARE(panels(), 1);
+        QVERIFY(tray.panel().isVisible());
+        tray.showPanel();
+        QCOMPARE(panels(), 1);
     }
 
     // The tray is asked at each show, not once: one that appears after Kestrin (at login, say) gets

@@ -51,11 +51,12 @@ QString fontsFolder(const AppBundle& bundle) {
     return QDir(bundled).exists() ? bundled : QStringLiteral(KESTRIN_BUILD_FONTS_DIR);
 }
 
-// Before any widget is made: the faces, so that no screen is ever drawn in a fallback face, and the
-// screen-reader interfaces of Kestrin's own widgets, since Qt keeps the interface it made for a widget
-// before (Qt 6.8 makes one as soon as a widget is named, when a screen reader is on).
+// Before any widget is made: the faces, registered before the first screen is built so that none is
+// ever drawn in a fallback face, and the screen-reader interfaces of Kestrin's own widgets, since Qt
+// keeps the interface it made for a widget before (Qt 6.8 makes one as soon as a widget is named, when
+// a screen reader is on).
 ServerViewModel& readyToDraw(ServerViewModel& model, const AppBundle& bundle) {
-    FieldUnitFonts::registerFonts(fontsFolder(bundle));
+    FieldUnitFonts::registerLater(fontsFolder(bundle));
     FieldUnitAccessibility::install();
     return model;
 }

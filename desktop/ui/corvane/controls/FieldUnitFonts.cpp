@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFontDatabase>
 
+#include <optional>
+#include <utility>
+
 namespace corvane::FieldUnitFonts {
 
 int registerFonts(const QString& folder) {
@@ -14,6 +17,25 @@ int registerFonts(const QString& folder) {
         if (name.endsWith(u".ttf") && QFontDatabase::addApplicationFont(fonts.filePath(name)) >= 0)
             ++registered;
     return registered;
+}
+
+namespace {
+
+// The folder still to register; none once it was.
+std::optional<QString>& pendingFolder() {
+    static std::optional<QString> folder;
+    return folder;
+}
+
+} // namespace
+
+void registerLater(const QString& folder) {
+    pendingFolder() = folder;
+}
+
+void registerWhenFirstNeeded() {
+    if (const std::optional<QString> folder = std::exchange(pendingFolder(), std::nullopt))
+        registerFonts(*folder);
 }
 
 } // namespace corvane::FieldUnitFonts

@@ -5,6 +5,7 @@
 
 #include <corvane/ServerViewModel.h>
 #include <corvane/UpdatesModel.h>
+#include <corvane/controls/FieldUnitFonts.h>
 #include <corvane/menu/MenuContent.h>
 #include <corvane/tray/EdgeAnchoring.h>
 #include <corvane/tray/KestrinIcon.h>
@@ -73,21 +74,6 @@ KestrinTray::KestrinTray(ServerViewModel& model, UpdatesModel& updates, TrayIcon
     , m_trayAvailable(std::move(trayAvailable))
     , m_placement(placement)
     , m_screenReaderOn([] { return QAccessible::isActive(); }) {
-    m_panel = std::make_unique<TrayPopup>(model, updates,
-                                          trayShown() ? TrayPopup::Kind::popup : TrayPopup::Kind::window);
-    connect(m_panel.get(), &TrayPopup::hidden, this, [this] { m_panelHidden.start(); });
-    connect(m_panel.get(), &TrayPopup::closedAsWindow, this, [this] {
-        if (!trayShown() && !std::exchange(m_toldHowToComeBack, true))
-            Q_EMIT closedWithoutTray();
-    });
-    m_panel->setWindowIcon(kestrinIcon());
-    m_panel->content().installEventFilter(this);
-    connect(&m_panel->content(), &menu::MenuContent::openWindowRequested, this, [this](const QString& id) {
-        m_panel->hide();
-        Q_EMIT openWindowRequested(id);
-    });
-    connect(&m_panel->content(), &menu::MenuContent::quitRequested, this, &KestrinTray::quitRequested);
-
     // The plain menu: the same rows, for panels that show only menus, under a line that says whether
     // Kestrin is on and a row that opens the panel. Some hosts (GNOME's AppIndicator extension) give
     // a click on the icon to this menu, and activate the icon only on a double click.
@@ -131,6 +117,28 @@ KestrinTray::KestrinTray(ServerViewModel& model, UpdatesModel& updates, TrayIcon
 
 KestrinTray::~KestrinTray() = default;
 
+TrayPopup& KestrinTray::panel() {
+    if (m_panel)
+        return *m_panel;
+    FieldUnitFonts::registerWhenFirstNeeded();
+    m_panel = std::make_unique<TrayPopup>(m_model, m_updates,
+                                          trayShown() ? TrayPopup::Kind::popup : TrayPopup::Kind::window);
+    connect(m_panel.get(), &TrayPopup::hidden, this, [this] { m_panelHidden.start(); });
+    connect(m_panel.get(), &TrayPopup::closedAsWindow, this, [this] {
+        if (!trayShown() && !std::exchange(m_toldHowToComeBack, true))
+            Q_EMIT closedWithoutTray();
+    });
+    m_panel->setWindowIcon(kestrinIcon());
+    m_panel->content().installEventFilter(this);
+    connect(&m_panel->content(), &menu::MenuContent::openWindowRequested, this, [this](const QString& id) {
+        m_panel->hide();
+        Q_EMIT openWindowRequested(id);
+    });
+    connect(&m_panel->content(), &menu::MenuContent::quitRequested, this, &KestrinTray::quitRequested);
+    m_panel->setEdgeAnchoring(m_anchoring.get());
+    return *m_panel;
+}
+
 // Where the icon is when no host or click says: where the pointer is on X11; on Wayland, where the
 // pointer's place is not known, nowhere, which leaves the panel to the compositor.
 QRect KestrinTray::unsaidAnchor() const {
@@ -139,7 +147,8 @@ QRect KestrinTray::unsaidAnchor() const {
 
 void KestrinTray::setEdgeAnchoring(std::unique_ptr<EdgeAnchoring> anchoring) {
     m_anchoring = std::move(anchoring);
-    m_panel->setEdgeAnchoring(m_anchoring.get());
+    if (m_panel)
+        m_panel->setEdgeAnchoring(m_anchoring.get());
 }
 
 bool KestrinTray::trayShown() const {
@@ -197,7 +206,7 @@ void KestrinTray::showPanel() {
 
 void KestrinTray::togglePanel(const QRect& anchor) {
     m_lastAnchor = anchor;
-    if (m_panel->isVisible() && m_panel->kind() != TrayPopup::Kind::window) {
+    if (m_panel && m_panel->isVisible() && m_panel->kind() != TrayPopup::Kind::window) {
         m_panel->hide();
         return;
     }
@@ -212,23 +221,24 @@ void KestrinTray::togglePanel(const QRect& anchor) {
 
 void KestrinTray::showPanelBeside(const QRect& anchor) {
     m_trayWait.stop(); // shown once, by whatever asked first
+    TrayPopup& shown = panel();
     if (!trayShown()) {
-        m_panel->showPlacedBySystem(TrayPopup::Kind::window);
+        shown.showPlacedBySystem(TrayPopup::Kind::window);
         return;
     }
     if (m_placement == Placement::byCompositor) {
-        if (m_panel->canAnchor() && anchor.isValid()) {
-            m_panel->setKind(TrayPopup::Kind::anchored);
-            m_panel->showBeside(anchor);
+        if (shown.canAnchor() && anchor.isValid()) {
+            shown.setKind(TrayPopup::Kind::anchored);
+            shown.showBeside(anchor);
         } else {
-            m_panel->showPlacedBySystem(TrayPopup::Kind::floating);
+            shown.showPlacedBySystem(TrayPopup::Kind::floating);
         }
         return;
     }
     // A popup is not in the application's accessible tree: with a screen reader on, the panel is a
     // frameless window beside the icon that goes when the focus does, as the popup goes on a click.
-    m_panel->setKind(m_screenReaderOn() ? TrayPopup::Kind::floating : TrayPopup::Kind::popup);
-    m_panel->showBeside(anchor);
+    shown.setKind(m_screenReaderOn() ? TrayPopup::Kind::floating : TrayPopup::Kind::popup);
+    shown.showBeside(anchor);
 }
 
 bool KestrinTray::eventFilter(QObject* watched, QEvent* event) {

@@ -51,7 +51,8 @@ public:
     static TrayCheck defaultTrayCheck();
     static Placement platformPlacement();
 
-    TrayPopup& panel() const { return *m_panel; }
+    // The panel, built the first time it is asked for: until then, a tray shows only its icon.
+    TrayPopup& panel();
     // Where the compositor places windows but can hold one against the screen's edges, the panel
     // opens held beside the icon the host says was clicked.
     void setEdgeAnchoring(std::unique_ptr<EdgeAnchoring> anchoring);
@@ -104,7 +105,7 @@ private:
 
     ServerViewModel& m_model;
     UpdatesModel& m_updates;
-    std::unique_ptr<TrayPopup> m_panel;
+    std::unique_ptr<TrayPopup> m_panel; // built when first shown
     std::unique_ptr<QMenu> m_menu;
     QAction* m_statusLine = nullptr; // owned by the menu
     QAction* m_start = nullptr;

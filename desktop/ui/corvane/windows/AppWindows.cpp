@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 
 #include <corvane/controls/FU.h>
+#include <corvane/controls/FieldUnitFonts.h>
 #include <corvane/controls/FieldUnitText.h>
 #include <corvane/controls/KeyboardUse.h>
 #include <corvane/controls/WindowTopBar.h>
@@ -77,6 +78,7 @@ AppWindow* AppWindows::built(const QString& identifier) {
         const auto scene = std::ranges::find(scenes(), identifier, &Scene::identifier);
         if (scene == scenes().end())
             return nullptr;
+        FieldUnitFonts::registerWhenFirstNeeded();
         auto made = std::make_unique<AppWindow>(scene->title);
         if (const auto builder = m_builders.find(identifier); builder != m_builders.end()) {
             builder->second(*made);
