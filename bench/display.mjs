@@ -34,13 +34,36 @@ export const openDisplayWithTray = async (screen = { width: 1280, height: 800 })
       return '';
     }
   };
-  // The visible windows of a program, by class instance, each with its place.
+  // The visible windows of a program, by class instance, each with its id and place.
   const windows = (instance) =>
     xdotool('search', '--onlyvisible', '--classname', `^${instance}$`).split('\n').filter(Boolean).map((id) => {
       const values = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n').filter(Boolean)
         .map((line) => line.split('=')).map(([key, value]) => [key, Number(value)]));
-      return { x: values.X, y: values.Y, width: values.WIDTH, height: values.HEIGHT };
+      return { id: Number(id), x: values.X, y: values.Y, width: values.WIDTH, height: values.HEIGHT };
     });
+  // When each top-level window was mapped, as the X server tells xev the moment it happens (finding a
+  // window by searching takes a few runs of xdotool, tens of milliseconds after the fact). The time is
+  // taken as the news comes in, so it holds only while nothing blocks this process (no xdotool run).
+  const watchMaps = () => {
+    const mapped = new Map();
+    const xev = start('stdbuf', ['-oL', 'xev', '-root', '-event', 'substructure'], {}, ['ignore', 'pipe', 'ignore']);
+    let pending = '';
+    let mapping = false;
+    xev.stdout.on('data', (chunk) => {
+      const at = performance.now();
+      const lines = (pending + chunk.toString()).split('\n');
+      pending = lines.pop();
+      for (const line of lines) {
+        if (line.startsWith('MapNotify event')) mapping = true;
+        const window = mapping && / window (0x[0-9a-f]+), override/.exec(line);
+        if (window) {
+          mapped.set(Number(window[1]), at);
+          mapping = false;
+        }
+      }
+    });
+    return { mappedAt: (id) => mapped.get(id), forget: () => mapped.clear() };
+  };
   const waitForWindows = async (instance, count) => {
     for (const begun = performance.now(); performance.now() - begun < 20000;) {
       const found = windows(instance);
@@ -60,5 +83,5 @@ export const openDisplayWithTray = async (screen = { width: 1280, height: 800 })
     close();
     throw error;
   }
-  return { display, env, start, close, xdotool, windows, waitForWindows };
+  return { display, env, start, close, xdotool, windows, waitForWindows, watchMaps };
 };

@@ -3,7 +3,8 @@
 // with the panel hidden and shown, and resident memory (the baseline's before and after its menu was
 // shown once, as Kestrin's is after its panel was).
 // Usage: node bench/tray.mjs   (after scripts/run has built build/Kestrin; IDLE_SECONDS, default 30;
-// BY_MAPPING=1 also lists where the resident memory of the two differs, file by file)
+// LAUNCHES, default 5, the starts each launch figure is the median of; BY_MAPPING=1 also lists where the
+// resident memory of the two differs, file by file)
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -16,6 +17,8 @@ const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const kestrin = process.argv[2] ?? join(root, 'build/Kestrin/Contents/bin/kestrin');
 const idleSeconds = Number(process.env.IDLE_SECONDS ?? 30);
 const screen = { width: 1280, height: 800 };
+// How many starts each launch figure is the median of.
+const launches = Number(process.env.LAUNCHES ?? 5);
 // Each figure beside its goal.
 const goal = (met, words) => `${met ? 'meets' : 'MISSES'} its goal of ${words}`;
 
@@ -29,18 +32,37 @@ execFileSync('cmake', ['--build', baselineBuild], { stdio: 'ignore' });
 const baseline = join(baselineBuild, 'minimal_tray');
 
 // A display of its own, and a tray on it.
-const { env, start, close, xdotool, waitForWindows } = await openDisplayWithTray(screen);
+const { env, start, close, xdotool, waitForWindows, watchMaps } = await openDisplayWithTray(screen);
+
+// Launch to icon, the median of `launches` starts (a single start varies by tens of milliseconds): each
+// but the last is ended once its icon is there, the last is kept for the rest of the bench.
+const launchToIcon = async (program, instance, extra = {}, stdio = 'ignore') => {
+  const times = [];
+  for (;;) {
+    const launched = performance.now();
+    const child = start(program, [], extra, stdio);
+    const icon = await waitForWindows(instance, 1);
+    times.push(icon.at - launched);
+    if (times.length === launches) {
+      times.sort((a, b) => a - b);
+      return { child, icon, median: times[Math.floor(times.length / 2)] };
+    }
+    await sleep(1000);
+    const exited = new Promise((resolve) => child.once('exit', resolve));
+    child.kill('SIGTERM');
+    await exited;
+    await waitForWindows(instance, 0);
+    await sleep(500);
+  }
+};
 
 try {
   // The baseline first, alone in the tray.
-  let launched = performance.now();
-  const minimal = start(baseline);
-  const minimalIcon = await waitForWindows('minimal_tray', 1);
-  const minimalLaunch = minimalIcon.at - launched;
+  const { child: minimal, icon: minimalIcon, median: minimalLaunch } = await launchToIcon(baseline, 'minimal_tray');
   await sleep(2000);
   const minimalMiB = residentMiB(minimal.pid);
   const minimalMappings = residentByMapping(minimal.pid);
-  console.log(`minimal Qt tray: launch to icon ${(minimalIcon.at - launched).toFixed(0)} ms; resident memory ${minimalMiB.toFixed(1)} MiB`);
+  console.log(`minimal Qt tray: launch to icon ${minimalLaunch.toFixed(0)} ms (median of ${launches}); resident memory ${minimalMiB.toFixed(1)} MiB`);
   // Its menu opened once, with the right button, and closed: the baseline that has drawn text, as
   // Kestrin has once its panel was shown.
   const [minimalAt] = minimalIcon.found;
@@ -64,35 +86,50 @@ try {
   };
   // A command to the running Kestrin, from another terminal of the same user.
   const command = (...words) => execFileSync(kestrin, words, { env: { ...env, ...own } }).toString().trim();
-  launched = performance.now();
-  const app = start(kestrin, [], own);
-  const shown = await waitForWindows('kestrin', 1);
-  const launch = (shown.at - launched) / minimalLaunch;
-  console.log(`Kestrin: launch to icon ${(shown.at - launched).toFixed(0)} ms, ${launch.toFixed(2)}× the minimal tray's; ` +
+  // Its log says how long after a click it painted the panel.
+  own.QT_LOGGING_RULES = 'kestrin.tray.info=true';
+  const { child: app, icon: shown, median: kestrinLaunch } =
+    await launchToIcon(kestrin, 'kestrin', own, ['ignore', 'ignore', 'pipe']);
+  const launch = kestrinLaunch / minimalLaunch;
+  console.log(`Kestrin: launch to icon ${kestrinLaunch.toFixed(0)} ms (median of ${launches}), ${launch.toFixed(2)}× the minimal tray's; ` +
     goal(launch <= 1.2, '1.2×'));
   await sleep(3000); // the server is up and read
   const beforePanelMiB = residentMiB(app.pid);
 
   const [icon] = shown.found;
-  // What running xdotool itself costs, so that it can be told apart from Kestrin's share.
-  const toolStarted = performance.now();
-  xdotool('getmouselocation');
-  const toolCost = performance.now() - toolStarted;
+  // Click to panel on screen: from the moment xdotool has sent the click (its run ends right after it)
+  // to the later of the X server mapping the panel's window and Kestrin painting it (its own log, timed
+  // from the click's arrival). Searching for the window with xdotool would add tens of milliseconds of
+  // its own runs.
+  const maps = watchMaps();
+  const painted = [];
+  app.stderr.on('data', (chunk) => {
+    for (const [, ms] of chunk.toString().matchAll(/panel painted (\d+) ms after the click/g)) painted.push(Number(ms));
+  });
   const clicks = [];
   for (let round = 0; round < 5; ++round) {
     xdotool('mousemove', '--sync', String(icon.x + icon.width / 2), String(icon.y + icon.height / 2));
-    const clicked = performance.now();
+    const paintsBefore = painted.length;
+    maps.forget();
     xdotool('click', '--delay', '0', '1'); // by default it rests 100 ms after each click
+    const clicked = performance.now();
+    await sleep(500); // nothing blocks meanwhile: the map is timed as it comes
     const panel = await waitForWindows('kestrin', 2);
-    clicks.push(panel.at - clicked);
-    await sleep(500);
+    const [window] = panel.found.filter((found) => found.id !== icon.id);
+    const mapped = maps.mappedAt(window.id);
+    if (mapped === undefined) throw new Error('xev never saw the panel mapped');
+    for (const begun = performance.now(); painted.length === paintsBefore;) {
+      if (performance.now() - begun > 5000) throw new Error('Kestrin never said it painted its panel');
+      await sleep(10);
+    }
+    clicks.push(Math.max(mapped - clicked, painted.at(-1)));
     xdotool('mousemove', '200', '400', 'click', '1'); // elsewhere: the popup closes
     await waitForWindows('kestrin', 1);
     await sleep(300);
   }
   clicks.sort((a, b) => a - b);
   console.log(`click to panel on screen: median ${clicks[2].toFixed(0)} ms, worst ${clicks[4].toFixed(0)} ms ` +
-    `(from the start of xdotool's click to the first search that finds it; one xdotool run costs ${toolCost.toFixed(0)} ms); ` +
+    `(from xdotool's click to the panel's window mapped and painted, the first click building it); ` +
     goal(clicks[2] <= 30, 'a median of 30 ms'));
 
   await sleep(1000);
