@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(!QTest::currentTestFailed());
         const int toPanel = kestrin.clickToPanelMs();
         qInfo("click to panel painted: %d ms", toPanel);
-        QVERIFY(toPanel >= 0 && toPanel < DesktopSpeed::goals().clickToPanelMs);
+        QVERIFY(toPanel >= 0 && toPanel < DesktopSpeed::goals().firstClickToPanelMs);
         photograph(u"desktop-panel"_s);
 
         // The popup closes when the person clicks elsewhere, and on a second click on the icon.
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QVERIFY2(windows.size() == 1, "the panel never showed");
         const int toPanel = kestrin.clickToPanelMs();
         qInfo("click to panel painted: %d ms", toPanel);
-        QVERIFY(toPanel >= 0 && toPanel < DesktopSpeed::goals().clickToPanelMs);
+        QVERIFY(toPanel >= 0 && toPanel < DesktopSpeed::goals().firstClickToPanelMs);
         QVERIFY2(
             workArea.contains(windows.first()) && windows.first().top() - workArea.top() <= 10 &&
                 screenSize.width() - windows.first().right() <= 20,

@@ -408,7 +408,7 @@ private Q_SLOTS:
         const int toPanel = kestrin.clickToPanelMs();
         QVERIFY2(toPanel >= 0, qPrintable(kestrin.output().right(3000)));
         qInfo("click to panel painted: %d ms", toPanel);
-        QVERIFY(toPanel < goals.clickToPanelMs);
+        QVERIFY(toPanel < goals.firstClickToPanelMs);
 #if KESTRIN_EDGE_ANCHORING
         // Held against the top edge, under the bar (28 px) and the click, by the layer shell: no
         // window of sway's, and found on screen as what the click changed.

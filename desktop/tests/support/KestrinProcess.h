@@ -59,16 +59,17 @@ inline QString folderCopy(const QString& folder) {
     return folder + u"/Contents/bin/kestrin"_s;
 }
 
-// How long a launch may take to put the icon in the tray, and a click to put the panel on screen. The
+// How long a launch may take to put the icon in the tray, and the first click to put the panel on screen
+// (which builds the panel and loads its faces: Kestrin does that only when the panel is first shown). The
 // test build runs under the sanitizers, which slow it several times: it is held to ten times the goals,
 // which still catches a blocking call on the way; an optimised build is held to the goals themselves.
 struct DesktopSpeed {
     int launchToIconMs = 400;
-    int clickToPanelMs = 50;
+    int firstClickToPanelMs = 100;
 
     static DesktopSpeed goals() {
         const int slack = qEnvironmentVariableIsSet("KESTRIN_UNDER_TEST") ? 1 : 10;
-        return {400 * slack, 50 * slack};
+        return {400 * slack, 100 * slack};
     }
 };
 
