@@ -18,20 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for `events` on `descriptor` until `deadline`.
-bool ready(int descriptor, short events, Clock::time_point deadline) {
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd waited{.fd = descriptor, .events = events, .revents = 0};
-        const int result = ::poll(&waited, 1, static_cast<int>(left.count()));
-        if (result < 0 && errno == EINTR)
-            continue;
-        return result == 1;
-    }
-}
-
 bool sendAll(int descriptor, const QByteArray& bytes, Clock::time_point deadline) {
     for (qsizetype written = 0; written < bytes.size();) {
         const ssize_t sent = ::send(descriptor, bytes.constData() + written,
@@ -39,7 +25,7 @@ bool sendAll(int descriptor, const QByteArray& bytes, Clock::time_point deadline
         if (sent >= 0)
             written += sent;
         else if (errno != EINTR &&
-                 !((errno == EAGAIN || errno == EWOULDBLOCK) && ready(descriptor, POLLOUT, deadline)))
+                 !((errno == EAGAIN || errno == EWOULDBLOCK) && readyBefore(descriptor, POLLOUT, deadline)))
             return false;
     }
     return true;
@@ -83,7 +69,7 @@ std::expected<InstanceAnswer, Failure> ask(const QString& path, const InstanceRe
         if (received.size() > InstanceAnswer::maxLength)
             return std::unexpected(
                 Unreadable{QStringLiteral("Its answer is far longer than any Kestrin writes.")});
-        if (!ready(socket.get(), POLLIN, deadline))
+        if (!readyBefore(socket.get(), POLLIN, deadline))
             return std::unexpected(TooSlow{});
         char bytes[4096];
         const ssize_t count = ::recv(socket.get(), bytes, sizeof bytes, 0);

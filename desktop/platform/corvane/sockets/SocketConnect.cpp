@@ -7,29 +7,35 @@
 
 namespace corvane {
 
+bool readyBefore(int descriptor, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd waited{.fd = descriptor, .events = events, .revents = 0};
+        const int result = ::poll(
+            &waited, 1, static_cast<int>(std::min<decltype(left)>(left, std::numeric_limits<int>::max())));
+        if (result < 0 && errno == EINTR)
+            continue;
+        return result == 1;
+    }
+}
+
 bool connectWithin(int socket, const sockaddr* address, socklen_t length, std::chrono::milliseconds limit) {
     if (::connect(socket, address, length) == 0)
         return true;
     // EAGAIN: a local listener whose queue is full, for a socket that does not block.
     if (errno != EINPROGRESS && errno != EINTR && errno != EAGAIN)
         return false;
-    using Clock = std::chrono::steady_clock;
-    const bool forever = limit == std::chrono::milliseconds::max();
-    const Clock::time_point deadline = forever ? Clock::time_point::max() : Clock::now() + limit;
-    // Milliseconds left for poll, -1 being as long as it takes.
-    const auto remaining = [&] {
-        if (forever)
-            return -1;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        return static_cast<int>(std::clamp<decltype(left)>(left, 0, std::numeric_limits<int>::max()));
-    };
-    pollfd finished{.fd = socket, .events = POLLOUT, .revents = 0};
-    int ready = 0;
-    while ((ready = ::poll(&finished, 1, remaining())) < 0 && errno == EINTR) {
-    }
+    // As long as it takes: the furthest deadline the clock can hold.
+    const auto deadline = limit == std::chrono::milliseconds::max()
+                              ? std::chrono::steady_clock::time_point::max()
+                              : std::chrono::steady_clock::now() + limit;
     int error = 0;
     socklen_t size = sizeof error;
-    return ready == 1 && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    return readyBefore(socket, POLLOUT, deadline) &&
+           ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
 } // namespace corvane

@@ -11,4 +11,7 @@ namespace corvane {
 // again.
 bool connectWithin(int socket, const sockaddr* address, socklen_t length, std::chrono::milliseconds limit);
 
+// Waits for `events` on `descriptor` until `deadline`, carrying on after interruptions: whether they came.
+bool readyBefore(int descriptor, short events, std::chrono::steady_clock::time_point deadline);
+
 } // namespace corvane
