@@ -212,9 +212,14 @@ int kestrinMain(int argc, char* argv[], const GraphicalToolkit* toolkit) {
     instance.listen(instanceSocket,
                     [&](const InstanceRequest& request, InstanceCall& call) { commands.run(request, call); });
     QTimer::singleShot(0, &delegate, [&] {
-        delegate.applicationDidFinishLaunching();
-        if (trayFace)
-            trayFace->applicationDidFinishLaunching();
+        if (!trayFace) {
+            delegate.applicationDidFinishLaunching();
+            return;
+        }
+        trayFace->applicationDidFinishLaunching();
+        // The server starts once the icon shows: its start (a login shell, then node) would otherwise
+        // take the processor in the very moments the tray docks and paints the icon.
+        trayFace->whenOnScreen([&] { delegate.applicationDidFinishLaunching(); });
     });
     const int status = QCoreApplication::exec();
     delegate.applicationWillTerminate();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -17,6 +18,9 @@ public:
 
     // Once launching has finished.
     virtual void applicationDidFinishLaunching() = 0;
+    // Calls `then` once Kestrin is on screen (or once it has waited long enough for that): the work
+    // that can wait stays out of the moments in which the icon appears.
+    virtual void whenOnScreen(std::function<void()> then) = 0;
     // What a second kestrin asks for: the panel, brought forward.
     virtual void showPanel() = 0;
 };

@@ -84,7 +84,6 @@ TrayFace::TrayFace(ServerViewModel& model, UpdatesModel& updates, ScreenModels s
                    const AppBundle& bundle, QObject* parent)
     : QObject(parent)
     , m_welcome(screens.welcome)
-    , m_motion(std::make_unique<PortalMotionPreference>())
     , m_statusIcon(std::make_unique<StatusNotifierTrayIcon>(u"kestrin"_s, u"Kestrin"_s))
     , m_notifier(std::make_unique<FreedesktopNotifier>(bundle.bundleIdentifier()))
     , m_tray(readyToDraw(model, bundle), updates, m_statusIcon.get()) {
@@ -101,9 +100,6 @@ TrayFace::TrayFace(ServerViewModel& model, UpdatesModel& updates, ScreenModels s
     if (const std::expected<bool, QString> installed = entry.install(); !installed)
         qWarning("The desktop entry of this copy could not be put in place: %s",
                  qPrintable(installed.error()));
-    // Every moving control follows the desktop's wish for less motion, as it is now and as it changes.
-    ReducedMotion::instance().set(m_motion->reduced());
-    connect(m_motion.get(), &MotionPreference::changed, &ReducedMotion::instance(), &ReducedMotion::set);
     PreviewsSwitchViewModel* previews = screens.previews;
     if (ApprovalViewModel* approval = screens.approval)
         m_windows.setBuilder(u"approval"_s, [approval, previews](AppWindow& window) {
@@ -169,6 +165,28 @@ TrayFace::TrayFace(ServerViewModel& model, UpdatesModel& updates, ScreenModels s
             [this] { m_windows.open(u"still-running"_s); });
     connect(&m_tray, &KestrinTray::openWindowRequested, &m_windows, &AppWindows::open);
     connect(&m_tray, &KestrinTray::quitRequested, this, [] { AppQuit::request(); });
+}
+
+void TrayFace::whenOnScreen(std::function<void()> then) {
+    m_firstShown = std::make_unique<FirstShown>(onScreenBound, [this, then = std::move(then)] {
+        followMotionPreference();
+        then();
+    });
+    // A StatusNotifierItem host draws the icon itself: Kestrin is on screen once one shows it.
+    const auto shownByHost = [this] {
+        if (m_statusIcon->isShown())
+            m_firstShown->shown();
+    };
+    connect(m_statusIcon.get(), &TrayIcon::shownChanged, m_firstShown.get(), shownByHost);
+    shownByHost();
+}
+
+// Every moving control follows the desktop's wish for less motion, as it is now and as it changes. It
+// is asked only once Kestrin shows: without a portal the question is a program of its own to start.
+void TrayFace::followMotionPreference() {
+    m_motion = std::make_unique<PortalMotionPreference>();
+    ReducedMotion::instance().set(m_motion->reduced());
+    connect(m_motion.get(), &MotionPreference::changed, &ReducedMotion::instance(), &ReducedMotion::set);
 }
 
 void TrayFace::applicationDidFinishLaunching() {
