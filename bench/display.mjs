@@ -72,6 +72,38 @@ export const openDisplayWithTray = async (screen = { width: 1280, height: 800 })
     throw new Error(`${instance} never had ${count} visible windows`);
   };
 
+  // When a tray took each icon: trayer reparents an icon's window into a socket of its own and maps it
+  // there at once, and xev tells of the reparenting the moment it happens. Polling with xdotool instead
+  // would keep a core busy with its own runs while the program under test starts.
+  const watchDocks = () => {
+    const docked = [];
+    const xev = start('stdbuf', ['-oL', 'xev', '-root', '-event', 'substructure'], {}, ['ignore', 'pipe', 'ignore']);
+    let pending = '';
+    let reparenting = false;
+    xev.stdout.on('data', (chunk) => {
+      const at = performance.now();
+      const lines = (pending + chunk.toString()).split('\n');
+      pending = lines.pop();
+      for (const line of lines) {
+        if (line.startsWith('ReparentNotify event')) reparenting = true;
+        const into = reparenting && / window (0x[0-9a-f]+), parent (0x[0-9a-f]+)/.exec(line);
+        if (into) {
+          docked.push({ at, window: Number(into[1]), parent: Number(into[2]) });
+          reparenting = false;
+        }
+      }
+    });
+    // The first icon taken by the tray after `since`.
+    const next = async (since) => {
+      for (const begun = performance.now(); performance.now() - begun < 20000; await sleep(2)) {
+        const found = docked.find((dock) => dock.at >= since);
+        if (found) return found;
+      }
+      throw new Error('the tray took no icon');
+    };
+    return { next };
+  };
+
   try {
     while (!existsSync(`/tmp/.X11-unix/X${display.slice(1)}`)) {
       if (xvfb.exitCode !== null) throw new Error(`Xvfb could not open ${display}`);
@@ -83,5 +115,5 @@ export const openDisplayWithTray = async (screen = { width: 1280, height: 800 })
     close();
     throw error;
   }
-  return { display, env, start, close, xdotool, windows, waitForWindows, watchMaps };
+  return { display, env, start, close, xdotool, windows, waitForWindows, watchMaps, watchDocks };
 };

@@ -32,17 +32,20 @@ execFileSync('cmake', ['--build', baselineBuild], { stdio: 'ignore' });
 const baseline = join(baselineBuild, 'minimal_tray');
 
 // A display of its own, and a tray on it.
-const { env, start, close, xdotool, waitForWindows, watchMaps } = await openDisplayWithTray(screen);
+const { env, start, close, xdotool, waitForWindows, watchMaps, watchDocks } = await openDisplayWithTray(screen);
+const docks = watchDocks();
 
-// Launch to icon, the median of `launches` starts (a single start varies by tens of milliseconds): each
-// but the last is ended once its icon is there, the last is kept for the rest of the bench.
+// Launch to icon, the median of `launches` starts (a single start varies by tens of milliseconds): from
+// the start to the tray taking the icon, as the X server tells it. Each start but the last is ended once
+// its icon is there, the last is kept for the rest of the bench.
 const launchToIcon = async (program, instance, extra = {}, stdio = 'ignore') => {
   const times = [];
   for (;;) {
     const launched = performance.now();
     const child = start(program, [], extra, stdio);
+    const docked = await docks.next(launched);
+    times.push(docked.at - launched);
     const icon = await waitForWindows(instance, 1);
-    times.push(icon.at - launched);
     if (times.length === launches) {
       times.sort((a, b) => a - b);
       return { child, icon, median: times[Math.floor(times.length / 2)] };
