@@ -75,7 +75,7 @@ ServerViewModel::SecondsWatch::~SecondsWatch() {
 
 ServerViewModel::SecondsWatch ServerViewModel::watchSeconds() {
     SecondsWatch watch(this);
-    assign(m_now, m_dependencies.clock(), &ServerViewModel::nowChanged);
+    moveNow();
     if (m_secondsWatches == 1)
         replanClock();
     return watch;
@@ -93,6 +93,13 @@ void ServerViewModel::assign(T& field, T value, void (ServerViewModel::*signal)(
     field = std::move(value);
     Q_EMIT(this->*signal)();
     Q_EMIT changed();
+}
+
+void ServerViewModel::moveNow() {
+    if (const Clock::time_point now = m_dependencies.clock(); now != m_now) {
+        m_now = now;
+        Q_EMIT nowChanged();
+    }
 }
 
 MenuStatus ServerViewModel::menuStatus() const {
@@ -258,7 +265,7 @@ QCoro::Task<> ServerViewModel::runClock(QPointer<ServerViewModel> model, std::sh
                 whole ? planned : std::min(planned - 1, static_cast<int>(sleptFor / RefreshPolicy::tick));
         }
         if (model->m_secondsWatches > 0)
-            model->assign(model->m_now, model->m_dependencies.clock(), &ServerViewModel::nowChanged);
+            model->moveNow();
         if (passed == 0)
             continue; // woken within the first second: no tick has passed
         elapsed += passed;

@@ -178,6 +178,8 @@ Q_SIGNALS:
     void loginNeedsApprovalChanged();
     void loginMessageChanged();
     void loginProblemChanged();
+    // Any of the above but `nowChanged`: the clock's each second is said alone, so that what shows a
+    // countdown redraws that and not everything it shows.
     void changed();
 
 private:
@@ -192,6 +194,7 @@ private:
 
     template <typename T>
     void assign(T& field, T value, void (ServerViewModel::*signal)());
+    void moveNow();
 
     SetupClient client() const;
     void serverStateChanged(const ServerState& newState);

@@ -210,11 +210,14 @@ private Q_SLOTS:
 
     // Unwatched, `now` stands still and the clock sleeps until its next read; a watch brings `now` up to
     // date at once and moves it every second until the last watch ends. The reads keep their seconds.
+    // Each move is said alone: nothing else changed, and what shows everything need not sync it all.
     void nowMovesOnlyWhileTheSecondsAreWatched() {
         Fixture f;
         f.startRunning();
         int moves = 0;
         connect(f.model.get(), &ServerViewModel::nowChanged, this, [&] { ++moves; });
+        int changes = 0;
+        connect(f.model.get(), &ServerViewModel::changed, this, [&] { ++changes; });
         f.advance(14);
         QCOMPARE(moves, 0);
         QCOMPARE(f.model->now(), f.now); // read afresh, though nothing said it moved
@@ -225,10 +228,12 @@ private Q_SLOTS:
             QCOMPARE(f.model->now(), f.now);
             ServerViewModel::SecondsWatch second = f.model->watchSeconds();
             ServerViewModel::SecondsWatch moved = std::move(second); // still one watch more, not two
+            const int changesBefore = changes;
             f.advance(1);
             QCOMPARE(moves, 2);
             QCOMPARE(f.model->now(), f.now);
             QCOMPARE(f.count(u"GET /api/setup"_s), 2); // the keep-awake read at 15 s
+            QCOMPARE(changes, changesBefore); // the read found nothing new, and the tick is not a change
         }
         f.advance(15);
         QCOMPARE(moves, 2);

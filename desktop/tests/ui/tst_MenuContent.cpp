@@ -39,6 +39,25 @@ QByteArray codeFor(int seconds) {
     return R"({"code":"482913","expiresAt":)" + QByteArray::number((1'800'000'000LL + seconds) * 1000) + '}';
 }
 
+// Tells of every widget that paints while it stands.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(std::function<void(QWidget*)> painted)
+        : m_painted(std::move(painted)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            m_painted(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QWidget*)> m_painted;
+};
+
 } // namespace
 
 class TestMenuContent : public QObject {
@@ -126,6 +145,34 @@ private Q_SLOTS:
         panel.show();
         settle();
         QVERIFY(shownText(panel).contains(u"GOOD FOR 2:02"_s));
+    }
+
+    // Shown, the panel's each second moves the countdown on and repaints the tag that holds it: nothing
+    // beside it, nor the glass and the case beneath it.
+    void eachSecondRepaintsTheCountdownAlone() {
+        Fixture f;
+        f.server->setup = setupDownloading;
+        f.server->code = codeFor(125);
+        f.startRunning();
+        menu::MenuContent panel(*f.model, f.updates);
+        panel.show();
+        settle();
+        QLabel* tag = nullptr;
+        for (QLabel* label : panel.findChildren<QLabel*>())
+            if (label->text().contains(u"GOOD FOR 2:05"_s))
+                tag = label;
+        QVERIFY(tag);
+        QStringList painted;
+        PaintLog log([&](QWidget* widget) {
+            if (widget != tag)
+                painted.append(QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                               widget->objectName());
+        });
+        for (int second = 1; second <= 3; ++second) {
+            f.advance(1);
+            QTRY_COMPARE(tag->text(), u"GOOD FOR 2:0%1"_s.arg(5 - second));
+        }
+        QVERIFY2(painted.isEmpty(), qPrintable(painted.join(u", "_s)));
     }
 
     void anExpiredCodeIsSaidSoAndANewOneOffered() {

@@ -272,10 +272,12 @@ void InstanceCommands::answerWhen(InstanceCall& call, std::function<bool()> sett
     }
     // Both belong to the call: a caller that hangs up takes them along, and a call answered once takes
     // no second answer.
-    connect(&m_model, &ServerViewModel::changed, &call, [&call, settled, answer] {
+    const auto answerOnceSettled = [&call, settled, answer] {
         if (settled())
             call.answer(answer());
-    });
+    };
+    connect(&m_model, &ServerViewModel::changed, &call, answerOnceSettled);
+    connect(&m_model, &ServerViewModel::nowChanged, &call, answerOnceSettled); // a code that ran out
     QTimer::singleShot(within, &call, [&call, late] { call.answer(late()); });
 }
 

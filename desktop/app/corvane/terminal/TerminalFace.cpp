@@ -94,6 +94,7 @@ TerminalFace::TerminalFace(ServerViewModel& model, ScreenModels screens, std::FI
             QTimer::singleShot(0, this, &TerminalFace::render);
     };
     connect(&m_model, &ServerViewModel::changed, this, renderSoon);
+    connect(&m_model, &ServerViewModel::nowChanged, this, renderSoon); // the code's countdown
     if (m_screens.welcome) {
         connect(m_screens.welcome, &WelcomeViewModel::changed, this, renderSoon);
         if (!m_screens.welcome->isCompleted())

@@ -52,6 +52,11 @@ MenuContent::MenuContent(ServerViewModel& model, UpdatesModel& updates, QWidget*
     connect(quit, &QAbstractButton::clicked, this, &MenuContent::quitRequested);
     connect(m_update, &QAbstractButton::clicked, this, [this] { m_updates.check(); });
     connect(&m_model, &ServerViewModel::changed, this, &MenuContent::syncWhileShown);
+    // Each second, the countdown alone.
+    connect(&m_model, &ServerViewModel::nowChanged, this, [this] {
+        if (isVisible())
+            m_glass->syncCountdown();
+    });
     connect(&m_updates, &UpdatesModel::changed, this, &MenuContent::syncWhileShown);
 }
 

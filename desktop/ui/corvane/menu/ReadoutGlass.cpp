@@ -120,6 +120,12 @@ ReadoutGlass::ReadoutGlass(ServerViewModel& model, QWidget* parent)
     m_codeTag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_codeTag->setText(u"THAT CODE EXPIRED"_s);
     m_codeTag->setFixedSize(m_codeTag->sizeHint());
+    // Opaque, on the glass's flat colour (the glass's padding keeps its edges' shading away): the
+    // countdown's each second repaints the tag alone, not the glass and the case beneath it.
+    QPalette onGlass = m_codeTag->palette();
+    onGlass.setColor(QPalette::Window, FU::glass);
+    m_codeTag->setPalette(onGlass);
+    m_codeTag->setAutoFillBackground(true);
     tagRow->addWidget(m_codeTag);
     dial->addLayout(tagRow);
     dial->addWidget(m_showCode, 0, Qt::AlignLeft);
@@ -220,6 +226,11 @@ void ReadoutGlass::syncPhone() {
     m_alternate->setVisible(!dial->alternates.isEmpty());
     m_alternate->setText(dial->alternates.isEmpty() ? QString() : u"or "_s + dial->alternates.first());
     syncCode();
+}
+
+void ReadoutGlass::syncCountdown() {
+    if (m_dial->isVisibleTo(this))
+        syncCode();
 }
 
 void ReadoutGlass::syncCode() {

@@ -29,6 +29,8 @@ public:
 
     // Shows the model as it is now.
     void sync();
+    // The countdown of the code on show, at the model's new second.
+    void syncCountdown();
 
 private:
     void syncPhone();

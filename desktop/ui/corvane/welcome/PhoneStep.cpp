@@ -109,6 +109,7 @@ PhoneStep::PhoneStep(WelcomeViewModel& model, ServerViewModel& server, QWidget* 
     connect(m_reach, &QAbstractButton::clicked, this,
             [this] { m_server.setNetworkPreference(NetworkPreference::homeNetwork); });
     connect(&m_server, &ServerViewModel::changed, this, &PhoneStep::sync);
+    connect(&m_server, &ServerViewModel::nowChanged, this, &PhoneStep::sync); // the code's countdown
 }
 
 void PhoneStep::sync() {
