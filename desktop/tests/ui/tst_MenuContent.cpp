@@ -325,6 +325,34 @@ private Q_SLOTS:
         QCOMPARE(alone.size(), panel.size());
     }
 
+    // Taller than the screen's free area (a code and the voice on show on an 800 × 600 screen), the
+    // panel stays wholly on the screen and scrolls: walking the keys with the keyboard brings the last
+    // into view.
+    void aPanelTallerThanTheScreenScrollsWithinIt() {
+        Fixture f;
+        f.server->setup = setupDownloading;
+        f.server->code = codeFor(125);
+        f.startRunning();
+        TrayPopup popup(*f.model, f.updates, TrayPopup::Kind::popup);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        popup.showBeside(QRect(screen.right() - 40, screen.top(), 24, 24));
+        settle();
+        QVERIFY2(popup.content().height() > screen.height(), "the panel should be taller than the screen");
+        QVERIFY(screen.contains(popup.geometry()));
+        QWidget* quit = shownKey(popup.content(), u"Quit"_s);
+        QVERIFY(quit);
+        const auto inView = [&] {
+            return popup.rect().contains(QRect(quit->mapTo(&popup, QPoint()), quit->size()));
+        };
+        QVERIFY(!inView());
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(),
+                        Qt::Key_Backtab); // from the first control, round to the last
+        QCOMPARE(QApplication::focusWidget(), quit);
+        QVERIFY(inView());
+        saveToGallery(popup, u"menu-scrolled"_s);
+    }
+
     void rowsAskForTheirWindowsAndQuitAsksToQuit() {
         Fixture f;
         f.make();

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -35,12 +37,23 @@ Qt::WindowFlags flagsFor(TrayPopup::Kind kind) {
 TrayPopup::TrayPopup(ServerViewModel& model, UpdatesModel& updates, Kind kind, QWidget* parent)
     : QWidget(parent, flagsFor(kind))
     , m_content(new menu::MenuContent(model, updates))
+    , m_scroll(new QScrollArea)
     , m_kind(kind) {
     setWindowTitle(QStringLiteral("Kestrin"));
+    // A panel taller than the screen's free area (a laptop's 768 lines, a code and the home network's
+    // sentence on show) scrolls, rather than losing its last rows below the screen's edge. Otherwise the
+    // scroll area is exactly the panel's size and shows nothing of itself.
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_content);
+    m_content->installEventFilter(this); // it grows and shrinks as the server's answers come
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_content);
+    layout->addWidget(m_scroll);
     layout->setSizeConstraint(QLayout::SetFixedSize); // sized by its content, never resized by hand
+    fitToScreen();
 }
 
 void TrayPopup::setKind(Kind kind) {
@@ -75,7 +88,33 @@ void TrayPopup::measure() {
     for (QWidget* piece : m_content->findChildren<QWidget*>())
         piece->updateGeometry();
     m_content->updateGeometry();
+    fitToScreen();
     layout()->activate();
+}
+
+// The panel's own size, as high as the screen it opens on has room for, with a scroll bar beside it
+// when that is less than the panel.
+void TrayPopup::fitToScreen() {
+    const QSize wanted = m_content->sizeHint();
+    const int height =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(wanted.width()) : wanted.height();
+    const QScreen* screen = screenToOpenOn();
+    // A window's frame and title bar are the window manager's; a popup keeps the gap it has from the bar.
+    const int room =
+        screen ? screen->availableGeometry().height() - (m_kind == Kind::window ? 64 : 8) : height;
+    const int bar = height > room ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    m_scroll->setFixedSize(wanted.width() + bar, std::min(height, std::max(room, 0)));
+}
+
+QScreen* TrayPopup::screenToOpenOn() const {
+    QScreen* screen = m_anchor ? QGuiApplication::screenAt(m_anchor->center()) : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+bool TrayPopup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        fitToScreen();
+    return QWidget::eventFilter(watched, event);
 }
 
 // The panel opens with the focus on its first control, so that a screen reader says where the person
@@ -96,18 +135,13 @@ void TrayPopup::placeBesideAnchor() {
         holdAgainstEdges();
         return;
     }
-    QScreen* screen = QGuiApplication::screenAt(m_anchor->center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
+    if (const QScreen* screen = screenToOpenOn())
         move(PopupPlacement::place(*m_anchor, size(), screen->availableGeometry()));
 }
 
 // The compositor keeps the panel clear of the bars; the screen's whole area is what its edges bound.
 void TrayPopup::holdAgainstEdges() {
-    QScreen* screen = QGuiApplication::screenAt(m_anchor->center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen* screen = screenToOpenOn();
     if (!screen || !m_anchoring)
         return;
     winId(); // the window the compositor holds, made before it is first shown

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+class QScreen;
+class QScrollArea;
+
 namespace corvane {
 
 class EdgeAnchoring;
@@ -51,6 +54,7 @@ Q_SIGNALS:
     void closedAsWindow();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -61,9 +65,12 @@ private:
     void placeBesideAnchor();
     void holdAgainstEdges();
     void measure();
+    void fitToScreen();
+    QScreen* screenToOpenOn() const;
     void bringForward();
 
     menu::MenuContent* m_content;
+    QScrollArea* m_scroll; // owned by this window
     Kind m_kind;
     std::optional<QRect> m_anchor;
     EdgeAnchoring* m_anchoring = nullptr;
