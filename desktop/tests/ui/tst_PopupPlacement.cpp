@@ -41,6 +41,33 @@ private Q_SLOTS:
             QVERIFY(available.contains(QRect(at, popup)));
     }
 
+    // The height the panel may have beside its icon before it scrolls: on the icon's side, a gap clear of
+    // the icon and of the far edge, and never more than the free area, even from an icon outside it.
+    void roomBeside_data() {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<int>("room");
+        QTest::newRow("top bar, counted out of the free area")
+            << QRect(1880, 4, 24, 24) << QRect(0, 32, 1366, 736) << 736 - 8;
+        QTest::newRow("a tray the desktop counts in the free area")
+            << QRect(1256, 1, 22, 26) << QRect(0, 0, 1280, 800) << 800 - 27 - 8;
+        QTest::newRow("bottom panel") << QRect(1850, 1050, 24, 24) << QRect(0, 0, 1920, 1044) << 1044 - 8;
+        QTest::newRow("right panel, icon low")
+            << QRect(1888, 700, 24, 24) << QRect(0, 0, 1880, 1080) << 700 - 8;
+        QTest::newRow("an icon as tall as the screen, no room at all")
+            << QRect(100, 2, 24, 30) << QRect(0, 0, 200, 36) << 0;
+    }
+    void roomBeside() {
+        QFETCH(QRect, anchor);
+        QFETCH(QRect, available);
+        QFETCH(int, room);
+        QCOMPARE(PopupPlacement::roomBeside(anchor, available), room);
+        // A panel of that height, placed beside the icon, lies wholly within the free area.
+        if (room > 0)
+            QVERIFY(available.contains(
+                QRect(PopupPlacement::place(anchor, QSize(100, room), available), QSize(100, room))));
+    }
+
     // On a compositor that holds surfaces against edges, the panel goes where place() would put it,
     // said as an edge and a distance; the bar's own height is the compositor's to keep clear.
     void anchorAgainstEdges_data() {

@@ -22,6 +22,13 @@ QPoint place(const QRect& anchor, QSize popup, const QRect& available, int gap) 
     return {left, top};
 }
 
+int roomBeside(const QRect& anchor, const QRect& available, int gap) {
+    const int beside = inUpperHalf(anchor, available) ? available.bottom() - anchor.bottom() - gap
+                                                      : anchor.top() - available.top() - gap;
+    // An icon outside the free area (on a bar the desktop counts in it, or none) leaves the whole area.
+    return std::clamp(beside - gap, 0, available.height() - 2 * gap);
+}
+
 EdgeAnchor anchorAgainstEdges(const QRect& anchor, QSize popup, const QRect& screen, int gap) {
     const int left = place(anchor, popup, screen, gap).x() - screen.left();
     if (inUpperHalf(anchor, screen))

@@ -12,6 +12,9 @@ namespace corvane::PopupPlacement {
 // the screen and above one in the lower half, its right edge under the icon's, then moved as little
 // as it takes to be on screen. A popup larger than the screen starts at the screen's top left.
 QPoint place(const QRect& anchor, QSize popup, const QRect& available, int gap = 4);
+// How tall a popup placed so may be and still lie wholly on its side of `anchor` within `available`, `gap`
+// clear of the icon and of the far edge: taller, it scrolls.
+int roomBeside(const QRect& anchor, const QRect& available, int gap = 4);
 
 // A popup held against edges of its screen, as Wayland's layer shell holds a surface: the compositor
 // keeps it clear of the bars that reserve their edge, so only the edge and the distance along it are

@@ -99,9 +99,12 @@ void TrayPopup::fitToScreen() {
     const int height =
         m_content->hasHeightForWidth() ? m_content->heightForWidth(wanted.width()) : wanted.height();
     const QScreen* screen = screenToOpenOn();
-    // A window's frame and title bar are the window manager's; a popup keeps the gap it has from the bar.
-    const int room =
-        screen ? screen->availableGeometry().height() - (m_kind == Kind::window ? 64 : 8) : height;
+    // Beside the icon, the room on the icon's side; a window leaves the window manager room for its frame.
+    constexpr int windowFrame = 64;
+    const int room = !screen ? height
+                     : m_anchor && m_kind != Kind::window
+                         ? PopupPlacement::roomBeside(*m_anchor, screen->availableGeometry())
+                         : screen->availableGeometry().height() - windowFrame;
     const int bar = height > room ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
     m_scroll->setFixedSize(wanted.width() + bar, std::min(height, std::max(room, 0)));
 }
