@@ -309,7 +309,9 @@ private Q_SLOTS:
         f.make();
         TrayPopup popup(*f.model, f.updates, TrayPopup::Kind::popup);
         popup.showBeside(QRect(1200, 0, 24, 24));
+        const QSize firstShown = popup.size(); // as the window is first mapped, before any event
         settle();
+        QCOMPARE(popup.size(), firstShown);
         const menu::MenuContent& panel = popup.content();
         QCOMPARE(panel.height(), panel.heightForWidth(panel.width()));
         for (const ColumnPanel* inner : panel.findChildren<ColumnPanel*>())

@@ -153,6 +153,14 @@ void TrayPopup::holdAgainstEdges() {
                       PopupPlacement::anchorAgainstEdges(*m_anchor, size(), screen->geometry()));
 }
 
+// The panel's own show (its sync, the countdown's second) may change what it holds: the window takes its
+// size from that before it is mapped, not a moment after.
+void TrayPopup::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitToScreen();
+    layout()->activate();
+}
+
 // Hidden, the popup gives back its window and the picture behind it (a megabyte of shared memory for
 // a panel seen a few seconds a day); the next show makes them again in a few milliseconds.
 void TrayPopup::hideEvent(QHideEvent* event) {
