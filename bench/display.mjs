@@ -41,26 +41,34 @@ export const openDisplayWithTray = async (screen = { width: 1280, height: 800 })
         .map((line) => line.split('=')).map(([key, value]) => [key, Number(value)]));
       return { id: Number(id), x: values.X, y: values.Y, width: values.WIDTH, height: values.HEIGHT };
     });
-  // When each top-level window was mapped, as the X server tells xev the moment it happens (finding a
-  // window by searching takes a few runs of xdotool, tens of milliseconds after the fact). The time is
-  // taken as the news comes in, so it holds only while nothing blocks this process (no xdotool run).
-  const watchMaps = () => {
-    const mapped = new Map();
+  // Each event xev reports on the root's children, handed over with the moment its news came in and the
+  // line that names its window (the one with "window 0x…"), as it happens: finding a window by searching
+  // takes a few runs of xdotool, tens of milliseconds after the fact. The moment holds only while nothing
+  // blocks this process (no xdotool run).
+  const watchRoot = (onEvent) => {
     const xev = start('stdbuf', ['-oL', 'xev', '-root', '-event', 'substructure'], {}, ['ignore', 'pipe', 'ignore']);
     let pending = '';
-    let mapping = false;
+    let event = null;
     xev.stdout.on('data', (chunk) => {
       const at = performance.now();
       const lines = (pending + chunk.toString()).split('\n');
       pending = lines.pop();
       for (const line of lines) {
-        if (line.startsWith('MapNotify event')) mapping = true;
-        const window = mapping && / window (0x[0-9a-f]+), override/.exec(line);
-        if (window) {
-          mapped.set(Number(window[1]), at);
-          mapping = false;
+        const opening = /^(\w+) event,/.exec(line);
+        if (opening) event = opening[1];
+        else if (event && / window 0x/.test(line)) {
+          onEvent(event, line, at);
+          event = null;
         }
       }
+    });
+  };
+  // When each top-level window was mapped.
+  const watchMaps = () => {
+    const mapped = new Map();
+    watchRoot((event, line, at) => {
+      const window = event === 'MapNotify' && / window (0x[0-9a-f]+), override/.exec(line);
+      if (window) mapped.set(Number(window[1]), at);
     });
     return { mappedAt: (id) => mapped.get(id), forget: () => mapped.clear() };
   };
@@ -73,33 +81,29 @@ export const openDisplayWithTray = async (screen = { width: 1280, height: 800 })
   };
 
   // When a tray took each icon: trayer reparents an icon's window into a socket of its own and maps it
-  // there at once, and xev tells of the reparenting the moment it happens. Polling with xdotool instead
-  // would keep a core busy with its own runs while the program under test starts.
+  // there at once. Polling with xdotool instead would keep a core busy with its own runs while the program
+  // under test starts.
   const watchDocks = () => {
     const docked = [];
-    const xev = start('stdbuf', ['-oL', 'xev', '-root', '-event', 'substructure'], {}, ['ignore', 'pipe', 'ignore']);
-    let pending = '';
-    let reparenting = false;
-    xev.stdout.on('data', (chunk) => {
-      const at = performance.now();
-      const lines = (pending + chunk.toString()).split('\n');
-      pending = lines.pop();
-      for (const line of lines) {
-        if (line.startsWith('ReparentNotify event')) reparenting = true;
-        const into = reparenting && / window (0x[0-9a-f]+), parent (0x[0-9a-f]+)/.exec(line);
-        if (into) {
-          docked.push({ at, window: Number(into[1]), parent: Number(into[2]) });
-          reparenting = false;
-        }
-      }
+    const waiting = [];
+    watchRoot((event, line, at) => {
+      const into = event === 'ReparentNotify' && / window (0x[0-9a-f]+), parent (0x[0-9a-f]+)/.exec(line);
+      if (!into) return;
+      docked.push({ at, window: Number(into[1]), parent: Number(into[2]) });
+      for (const waiter of waiting.splice(0)) waiter();
     });
-    // The first icon taken by the tray after `since`.
+    // The first icon taken by the tray after `since`, as soon as xev tells of it.
     const next = async (since) => {
-      for (const begun = performance.now(); performance.now() - begun < 20000; await sleep(2)) {
+      const giveUp = performance.now() + 20000;
+      for (;;) {
         const found = docked.find((dock) => dock.at >= since);
         if (found) return found;
+        if (performance.now() > giveUp) throw new Error('the tray took no icon');
+        await new Promise((resolve) => {
+          waiting.push(resolve);
+          setTimeout(resolve, 1000);
+        });
       }
-      throw new Error('the tray took no icon');
     };
     return { next };
   };

@@ -58,6 +58,13 @@ private:
     std::function<void(QWidget*)> m_painted;
 };
 
+// The server running, downloading its voice model, with a code good for 2:05.
+void runningWithACode(Fixture& f) {
+    f.server->setup = setupDownloading;
+    f.server->code = codeFor(125);
+    f.startRunning();
+}
+
 } // namespace
 
 class TestMenuContent : public QObject {
@@ -108,9 +115,7 @@ private Q_SLOTS:
 
     void onShowsTheAddressAndTheLiveCode() {
         Fixture f;
-        f.server->setup = setupDownloading;
-        f.server->code = codeFor(125);
-        f.startRunning();
+        runningWithACode(f);
         menu::MenuContent panel(*f.model, f.updates);
         panel.show(); // it shows the model while it is on screen
         settle();
@@ -132,9 +137,7 @@ private Q_SLOTS:
     // Hidden, the panel follows nothing, not even the countdown; shown again, it is current at once.
     void aHiddenPanelFollowsNothingUntilShown() {
         Fixture f;
-        f.server->setup = setupDownloading;
-        f.server->code = codeFor(125);
-        f.startRunning();
+        runningWithACode(f);
         menu::MenuContent panel(*f.model, f.updates);
         panel.show();
         settle();
@@ -151,9 +154,7 @@ private Q_SLOTS:
     // beside it, nor the glass and the case beneath it.
     void eachSecondRepaintsTheCountdownAlone() {
         Fixture f;
-        f.server->setup = setupDownloading;
-        f.server->code = codeFor(125);
-        f.startRunning();
+        runningWithACode(f);
         menu::MenuContent panel(*f.model, f.updates);
         panel.show();
         settle();
@@ -332,9 +333,7 @@ private Q_SLOTS:
     // into view.
     void aPanelTallerThanTheScreenScrollsWithinIt() {
         Fixture f;
-        f.server->setup = setupDownloading;
-        f.server->code = codeFor(125);
-        f.startRunning();
+        runningWithACode(f);
         TrayPopup popup(*f.model, f.updates, TrayPopup::Kind::popup);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         popup.showBeside(QRect(screen.right() - 40, screen.top(), 24, 24));

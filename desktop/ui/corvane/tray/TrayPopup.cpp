@@ -53,7 +53,6 @@ TrayPopup::TrayPopup(ServerViewModel& model, UpdatesModel& updates, Kind kind, Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
     layout->setSizeConstraint(QLayout::SetFixedSize); // sized by its content, never resized by hand
-    fitToScreen();
 }
 
 void TrayPopup::setKind(Kind kind) {
